@@ -1,0 +1,75 @@
+// guard: the refusals shared by every program of the collection.
+//
+// A program refuses input it cannot serve with one line on standard output,
+// "Refused: <what was wrong, and what is served>", and still ends with status 0.
+// The same place holds the checked int arithmetic and the budgets that bound
+// recursion depth and the memory of tables whose size comes from the input.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace guard {
+
+// Largest block of memory one program allocates for sizes read from its input.
+// Well inside the 24 GiB of the machines this runs on, and far above every
+// instance the exercises are meant for.
+inline constexpr std::size_t kMemoryBudgetBytes = std::size_t{4} << 30;
+
+// Deepest recursion a recursive strategy may reach. Frames of these programs
+// stay below a few hundred bytes even under the sanitizers, so this keeps the
+// stack well inside the usual 8 MiB.
+inline constexpr long long kMaxRecursionDepth = 10000;
+
+// Writes the refusal line and returns 0, so that main can `return guard::refuse(...)`.
+// The line is ended and flushed like every answer of the collection.
+inline int refuse(const std::string& why) {
+    std::cout << "Refused: " << why << std::endl;
+    return 0;
+}
+
+// For a refusal found inside a computation: the same line, then the end of the
+// process with status 0. Callers write it at the start of a line.
+[[noreturn]] inline void refuse_and_exit(const std::string& why) {
+    refuse(why);
+    std::exit(0);
+}
+
+// Whether `count` elements of `element_bytes` bytes each fit in the memory budget.
+// Negative counts never fit; the product is never formed, so it cannot overflow.
+inline bool fits_in_memory(long long count, std::size_t element_bytes) {
+    if (count < 0) return false;
+    return static_cast<unsigned long long>(count) <= kMemoryBudgetBytes / element_bytes;
+}
+
+// Whether a rows × cols table of `cell_bytes` cells fits in the memory budget.
+inline bool table_fits(long long rows, long long cols, std::size_t cell_bytes) {
+    if (rows < 0 || cols < 0) return false;
+    if (rows == 0 || cols == 0) return true;
+    return fits_in_memory(rows, cell_bytes) && static_cast<unsigned long long>(cols) <=
+                                                   kMemoryBudgetBytes / cell_bytes / static_cast<unsigned long long>(rows);
+}
+
+// int sums and products that refuse instead of overflowing; `what` names the
+// quantity in the refusal line ("the total profit", ...).
+inline int checked_add(int a, int b, const char* what) {
+    int sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) refuse_and_exit(std::string(what) + " leaves the int range");
+    return sum;
+}
+
+inline int checked_sub(int a, int b, const char* what) {
+    int difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference)) refuse_and_exit(std::string(what) + " leaves the int range");
+    return difference;
+}
+
+inline int checked_mul(int a, int b, const char* what) {
+    int product = 0;
+    if (__builtin_mul_overflow(a, b, &product)) refuse_and_exit(std::string(what) + " leaves the int range");
+    return product;
+}
+
+}  // namespace guard

@@ -1,0 +1,103 @@
+// subsequence_menu: reads two words and prints the length of their longest
+// common subsequence. Equal words are answered at once with their length; any
+// other pair goes through a menu that picks memoization, tabulation or, for every
+// other choice, plain recursion. Every strategy takes both words by value, so each
+// call, recursive ones included, works on its own copies.
+//
+// Limits: memoization uses the fixed 100 x 100 `memo` (words of at most 99
+// characters), recursion is bounded by the shared depth budget, and the
+// tabulation table lives on the heap within the shared memory budget. Input
+// beyond a limit is refused with one line.
+
+#include <iostream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/guard.h"
+
+int memo[100][100];  // memo[i][j]: LCS of the first i and first j characters, -1 while unknown
+constexpr int kMemoSide = 100;
+constexpr std::size_t kLongestWord = std::numeric_limits<int>::max();  // lengths are held as int
+
+int maxi(int a, int b) { return a > b ? a : b; }
+
+int reclcs(std::string X, std::string Y, int i, int j) {
+    if (i == 0 || j == 0) return 0;
+    if (X[i - 1] == Y[j - 1]) return reclcs(X, Y, i - 1, j - 1) + 1;
+    int left = reclcs(X, Y, i, j - 1);  // (i, j-1) is explored before (i-1, j)
+    return maxi(reclcs(X, Y, i - 1, j), left);
+}
+
+int memlcs(std::string X, std::string Y, int i, int j) {
+    if (memo[i][j] != -1) return memo[i][j];
+    if (i == 0 || j == 0) {
+        memo[i][j] = 0;
+    } else if (X[i - 1] == Y[j - 1]) {
+        memo[i][j] = memlcs(X, Y, i - 1, j - 1) + 1;
+    } else {
+        int left = memlcs(X, Y, i, j - 1);
+        memo[i][j] = maxi(memlcs(X, Y, i - 1, j), left);
+    }
+    return memo[i][j];
+}
+
+int tablcs(std::string X, std::string Y, int n, int m) {
+    const std::size_t width = static_cast<std::size_t>(m) + 1;
+    std::vector<int> T((static_cast<std::size_t>(n) + 1) * width);  // row i starts at i * width
+    for (int i = 0; i <= n; ++i) T[i * width] = 0;
+    for (int j = 0; j <= m; ++j) T[j] = 0;
+    for (int i = 1; i <= n; ++i) {
+        const int* above = &T[(i - 1) * width];
+        int* row = &T[i * width];
+        const char x = X[i - 1];
+        for (int j = 1; j <= m; ++j)
+            row[j] = x == Y[j - 1] ? above[j - 1] + 1 : maxi(above[j], row[j - 1]);
+    }
+    return T[n * width + m];
+}
+
+int main() {
+    std::ios::sync_with_stdio(false);
+    std::string first, second;
+    std::cout << "Input first string\n";
+    std::cin >> first;
+    std::cout << "Input second string\n";
+    std::cin >> second;
+    if (first.size() > kLongestWord || second.size() > kLongestWord)
+        return guard::refuse("words longer than " + std::to_string(kLongestWord) + " characters are not served");
+    const int n = static_cast<int>(first.size());
+    const int m = static_cast<int>(second.size());
+
+    if (first == second) {
+        std::cout << "The strings are same so length of longest subsequence string is: " << n << std::endl;
+        return 0;
+    }
+
+    std::cout << "Enter your choice\n1:Memoization\n2:Tabulation\notherwise Recursion\n";
+    int choice = 0;  // stays 0 when no choice can be read, which selects recursion
+    std::cin >> choice;
+
+    if (choice == 1) {
+        if (n >= kMemoSide || m >= kMemoSide)
+            return guard::refuse("memoization serves words of at most 99 characters; these have " +
+                                 std::to_string(n) + " and " + std::to_string(m));
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; j <= m; ++j) memo[i][j] = -1;
+        std::cout << "The length of longest subsequence string using memoization is: " << memlcs(first, second, n, m)
+                  << std::endl;
+    } else if (choice == 2) {
+        if (!guard::table_fits(n + 1LL, m + 1LL, sizeof(int)))
+            return guard::refuse("tabulation serves tables of at most 4 GiB; words of " + std::to_string(n) + " and " +
+                                 std::to_string(m) + " characters need more");
+        std::cout << "The length of longest subsequence string using tabulation is: " << tablcs(first, second, n, m)
+                  << std::endl;
+    } else {
+        if (n + static_cast<long long>(m) > guard::kMaxRecursionDepth)
+            return guard::refuse("recursion serves words of at most " + std::to_string(guard::kMaxRecursionDepth) +
+                                 " characters together; these have " + std::to_string(n + static_cast<long long>(m)));
+        std::cout << "The length of longest subsequence string using recursion is: " << reclcs(first, second, n, m)
+                  << std::endl;
+    }
+    return 0;
+}

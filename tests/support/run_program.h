@@ -1,0 +1,46 @@
+// Test support: runs a built program of the collection on given standard-input
+// bytes and collects what it wrote, with a time limit that kills a runaway run.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunResult {
+    std::string out;          // standard output, byte for byte
+    std::string err;          // standard error, byte for byte
+    int exit_status = -1;     // the exit code, or 128 + signal when a signal ended the run
+    bool timed_out = false;   // the time limit ran out and the program was killed
+};
+
+// Default limit: generous, so a slow, loaded machine or a sanitizer build never
+// trips it; it is there to stop a hang, not to measure speed.
+inline constexpr std::chrono::seconds kDefaultLimit{120};
+
+// Starts `path` with no arguments, feeds it `input` on standard input, then
+// closes standard input and waits until it ends or `limit` runs out.
+RunResult run_program(const std::string& path, const std::string& input,
+                      std::chrono::milliseconds limit = kDefaultLimit);
+
+// Full path of a program built in this build tree's bin/ directory.
+std::string program_path(const std::string& deliverable);
+
+// One case of a dialogue table: what it shows, the exact input, the exact output.
+struct Case {
+    std::string label;
+    std::string input;
+    std::string expected;
+};
+
+// Runs every case of the table against the program and checks, for each, the
+// exact output, exit status 0, an empty standard error (so any sanitizer report
+// fails) and an end inside the time limit. Failures name the case's label.
+void expect_dialogues(const std::string& deliverable, const std::vector<Case>& cases);
+
+// The same checks for one run whose output is compared by the caller; returns the run.
+RunResult run_clean(const std::string& deliverable, const std::string& input,
+                    std::chrono::milliseconds limit = kDefaultLimit);
+
+}  // namespace testing_support

@@ -1,0 +1,194 @@
+// Hostile input for every program of the collection. Each program's small valid
+// input is cut short at every token, has each token replaced by garbage, by
+// extreme numbers and by a token of a million characters, and a few inputs of
+// the program's own push sums, sizes and indices past their limits.
+//
+// Every run must end inside the time limit with status 0 and an empty standard
+// error (so any sanitizer report fails it), must start with the output the
+// dialogue fixes before the first token that was changed, and a refusal, if one
+// is written, must be the whole last line.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace {
+
+using testing_support::RunResult;
+using testing_support::run_clean;
+
+// Far above what any case needs even under the sanitizers; it stops a hang.
+constexpr std::chrono::milliseconds kLimit{30000};
+
+// An input of the program's own, with the whole output it must give, or only
+// the start of it when `whole` is false.
+struct Hostile {
+    std::string label;
+    std::string input;
+    std::string expected;
+    bool whole = true;
+};
+
+struct Program {
+    std::string deliverable;
+    std::vector<std::string> tokens;  // a small valid input, token by token
+    // (k, text): from token k on, the output written before that token is read
+    // starts with text; the entries are in increasing k.
+    std::vector<std::pair<std::size_t, std::string>> written_before;
+    std::vector<Hostile> hostile;
+};
+
+// Names the program in test listings and failures.
+void PrintTo(const Program& p, std::ostream* os) { *os << p.deliverable; }
+
+std::string join(const std::vector<std::string>& tokens, std::size_t count) {
+    std::string input;
+    for (std::size_t k = 0; k < count && k < tokens.size(); ++k) input += tokens[k] + (k % 3 == 2 ? "\n" : " ");
+    return input;
+}
+
+// What the output starts with when token k is the first that is missing or changed.
+std::string fixed_before(const Program& p, std::size_t k) {
+    std::string fixed;
+    for (const auto& [from, text] : p.written_before)
+        if (from <= k) fixed = text;
+    return fixed;
+}
+
+// A refusal is one whole line, and the run ends with it.
+void expect_refusal_is_the_last_line(const std::string& out) {
+    const std::size_t at = out.find("Refused: ");
+    if (at == std::string::npos) return;
+    EXPECT_TRUE(at == 0 || out[at - 1] == '\n') << "a refusal starts inside a line";
+    EXPECT_EQ(out.find('\n', at), out.size() - 1) << "a refusal is not the whole last line";
+}
+
+void expect_robust(const Program& p, const std::string& label, const std::string& input, const std::string& start) {
+    SCOPED_TRACE(p.deliverable + ": " + label);
+    const RunResult run = run_clean(p.deliverable, input, kLimit);
+    EXPECT_EQ(run.out.substr(0, start.size()), start) << "the output does not start as the dialogue fixes it";
+    expect_refusal_is_the_last_line(run.out);
+}
+
+// Replaces token k of the valid input and checks the run.
+void expect_robust_with(const Program& p, std::size_t k, const std::string& token, const std::string& what) {
+    std::vector<std::string> tokens = p.tokens;
+    tokens[k] = token;
+    expect_robust(p, what + " as token " + std::to_string(k), join(tokens, tokens.size()), fixed_before(p, k));
+}
+
+// ---- the programs ------------------------------------------------------------
+
+// Bytes first to last, from the one after `from` round to `from` itself.
+std::string every_byte_after(unsigned char from) {
+    std::string bytes;
+    for (int k = 1; k <= 256; ++k) bytes += static_cast<char>((from + k) % 256);
+    return bytes;
+}
+
+const std::string kLcsPrompts = "Input first string\nInput second string\n";
+const std::string kLcsMenu = "Enter your choice\n1:Memoization\n2:Tabulation\notherwise Recursion\n";
+
+std::vector<Program> programs() {
+    const std::string million_a(1000000, 'a');
+    const std::string million_b(1000000, 'b');
+    return {
+        {"subsequence_menu",
+         {"abcde", "ace", "2"},
+         {{0, "Input first string\n"}, {1, kLcsPrompts}, {2, kLcsPrompts + kLcsMenu}},
+         {
+             {"equal words of a million characters are answered at once", million_a + " " + million_a,
+              kLcsPrompts + "The strings are same so length of longest subsequence string is: 1000000\n"},
+             {"tabulation on two words of a million characters is refused", million_a + " " + million_b + " 2",
+              kLcsPrompts + kLcsMenu +
+                  "Refused: tabulation serves tables of at most 4 GiB; words of 1000000 and 1000000 characters need "
+                  "more\n"},
+             {"recursion on two words of a million characters is refused", million_a + " " + million_b + " 3",
+              kLcsPrompts + kLcsMenu + "Refused: recursion serves words of at most 10000 characters together; these "
+                                       "have 2000000\n"},
+             // The words are bytes 33 to 255 and 0 to 8, then 14 to 31; the choice 2 follows.
+             {"every byte value once, with tabulation chosen", every_byte_after(32) + "2",
+              kLcsPrompts + kLcsMenu + "The length of longest subsequence string using tabulation is: 0\n"},
+             {"bytes 128 to 255 and NUL compare as plain bytes", std::string("\xff\x80\0z", 4) + " " +
+                                                                    std::string("\x80z\0", 3) + " 1",
+              kLcsPrompts + kLcsMenu + "The length of longest subsequence string using memoization is: 2\n"},
+         }},
+    };
+}
+
+// ---- the generated cases ---------------------------------------------------------
+
+class Robustness : public testing::TestWithParam<Program> {};
+
+TEST_P(Robustness, InputEndingAtEveryToken) {
+    const Program& p = GetParam();
+    for (std::size_t k = 0; k <= p.tokens.size(); ++k)
+        expect_robust(p, "input ending before token " + std::to_string(k), join(p.tokens, k), fixed_before(p, k));
+}
+
+TEST_P(Robustness, GarbageAtEveryToken) {
+    const Program& p = GetParam();
+    const std::vector<std::pair<std::string, std::string>> garbage = {
+        {"x", "a letter"},
+        {"-", "a lone minus sign"},
+        {"1e5", "a number with an exponent"},
+        {"3.5", "a number with a fraction"},
+        {"\x80\x9f\xc3\xa9\xfe\xff", "bytes 128 to 255"},
+        {std::string("\0\0x", 3), "NUL bytes"},
+    };
+    for (std::size_t k = 0; k < p.tokens.size(); ++k)
+        for (const auto& [token, what] : garbage) expect_robust_with(p, k, token, what);
+}
+
+TEST_P(Robustness, ExtremeNumberAtEveryToken) {
+    const Program& p = GetParam();
+    const std::vector<std::string> extremes = {"0",           "-1",          "2147483647",          "2147483648",
+                                               "-2147483648", "-2147483649", "99999999999999999999", "-0"};
+    for (std::size_t k = 0; k < p.tokens.size(); ++k)
+        for (const std::string& value : extremes) expect_robust_with(p, k, value, value);
+}
+
+TEST_P(Robustness, MillionCharacterTokenAtEveryToken) {
+    const Program& p = GetParam();
+    for (std::size_t k = 0; k < p.tokens.size(); ++k) {
+        expect_robust_with(p, k, std::string(1000000, 'q'), "a million letters");
+        expect_robust_with(p, k, std::string(1000000, '7'), "a million digits");
+    }
+}
+
+TEST_P(Robustness, HostileInputsOfTheProgram) {
+    const Program& p = GetParam();
+    for (const Hostile& c : p.hostile) {
+        SCOPED_TRACE(p.deliverable + ": " + c.label);
+        const RunResult run = run_clean(p.deliverable, c.input, kLimit);
+        if (c.whole)
+            EXPECT_EQ(run.out, c.expected);
+        else
+            EXPECT_EQ(run.out.substr(0, c.expected.size()), c.expected);
+        expect_refusal_is_the_last_line(run.out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Robustness, testing::ValuesIn(programs()),
+                         [](const testing::TestParamInfo<Program>& info) { return info.param.deliverable; });
+
+// ---- the sanitizer build itself --------------------------------------------------
+
+#ifdef LEAK_PROBE
+// A program that loses memory must fail under the sanitizer build: this shows
+// that LeakSanitizer runs, with the options the test preset sets, wherever the
+// suite runs (a sandbox that forbids ptrace turns leak checks off silently).
+TEST(SanitizerBuild, ReportsAProgramThatLosesMemory) {
+    const RunResult run = testing_support::run_program(LEAK_PROBE, "", kLimit);
+    EXPECT_NE(run.exit_status, 0);
+    EXPECT_NE(run.err.find("LeakSanitizer: detected memory leaks"), std::string::npos) << run.err;
+}
+#endif
+
+}  // namespace

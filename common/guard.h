@@ -15,8 +15,12 @@ namespace guard {
 
 // Largest block of memory one program allocates for sizes read from its input.
 // Well inside the 24 GiB of the machines this runs on, and far above every
-// instance the exercises are meant for.
-inline constexpr std::size_t kMemoryBudgetBytes = std::size_t{4} << 30;
+// instance the exercises are meant for. The fuzzing builds set a smaller budget
+// through GUARD_MEMORY_BUDGET_BYTES, so that many runs in parallel fit in memory.
+#ifndef GUARD_MEMORY_BUDGET_BYTES
+#define GUARD_MEMORY_BUDGET_BYTES (std::size_t{4} << 30)
+#endif
+inline constexpr std::size_t kMemoryBudgetBytes = GUARD_MEMORY_BUDGET_BYTES;
 
 // Deepest recursion a recursive strategy may reach. Frames of these programs
 // stay below a few hundred bytes even under the sanitizers, so this keeps the

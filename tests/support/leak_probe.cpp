@@ -3,15 +3,13 @@
 
 #include <iostream>
 
-int* lose_a_block() {
-    int* block = new int[1000];
-    block[999] = 1;
-    return block;
-}
+// Written through a volatile pointer, so no optimiser can drop the allocation.
+int* volatile last_block = nullptr;
 
 int main() {
-    int* block = lose_a_block();
-    std::cout << block[999] << std::endl;
-    block = nullptr;
+    last_block = new int[1000];
+    last_block[999] = 1;
+    std::cout << last_block[999] << std::endl;
+    last_block = nullptr;
     return 0;
 }

@@ -19,9 +19,10 @@
 // that the input cuts short.
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,35 +31,49 @@
 bool cmp(std::pair<int, int> a, std::pair<int, int> b) { return a.second > b.second; }
 
 // The slot array of one test case: `count` slots, all 0 at first. While there are
-// no more slots than jobs they are a plain array; beyond that only the slots a job
-// has been put into are kept, since no more of them than jobs can ever hold a profit.
+// no more slots than jobs they are a plain array. Beyond that only the slots a job
+// has been put into are kept, since no more of them than jobs can ever hold a
+// profit: they live in an open-addressing table of (slot, profit) places, at least
+// twice as many places as jobs, where slot -1 marks a free place.
 class SlotArray {
 public:
     SlotArray(int count, int jobs) : count_(count), dense_(count <= jobs) {
-        if (dense_) slots_.assign(static_cast<std::size_t>(count), 0);
+        if (dense_) {
+            slots_.assign(static_cast<std::size_t>(count), 0);
+            return;
+        }
+        while ((std::size_t{1} << bits_) < 2 * static_cast<std::size_t>(jobs)) ++bits_;
+        touched_.assign(std::size_t{1} << bits_, {-1, 0});
     }
     int size() const { return count_; }
-    int at(int slot) const {
-        if (dense_) return slots_[slot];
-        auto found = touched_.find(slot);
-        return found == touched_.end() ? 0 : found->second;
-    }
+    int at(int slot) const { return dense_ ? slots_[slot] : touched_[place_of(slot)].second; }
     void put(int slot, int profit) {
         if (dense_) slots_[slot] = profit;
-        else touched_[slot] = profit;
+        else touched_[place_of(slot)] = {slot, profit};
     }
     long long sum() const {
         long long total = 0;
         for (int profit : slots_) total += profit;
-        for (const auto& entry : touched_) total += entry.second;
+        for (const auto& place : touched_) total += place.second;
         return total;
     }
 
 private:
+    // The place that holds `slot`, or the free place where it belongs. Multiplying by
+    // 2^64 / golden ratio spreads neighbouring slot numbers over the whole table.
+    std::size_t place_of(int slot) const {
+        const std::size_t mask = (std::size_t{1} << bits_) - 1;
+        std::size_t place = static_cast<std::size_t>((static_cast<std::uint64_t>(slot) * 0x9E3779B97F4A7C15u) >>
+                                                     (64 - bits_));
+        while (touched_[place].first != -1 && touched_[place].first != slot) place = (place + 1) & mask;
+        return place;
+    }
+
     int count_;
     bool dense_;
+    int bits_ = 1;
     std::vector<int> slots_;
-    std::unordered_map<int, int> touched_;
+    std::vector<std::pair<int, int>> touched_;
 };
 
 int jobScheduling(int n, std::pair<int, int>* arr) {
@@ -73,10 +88,10 @@ int jobScheduling(int n, std::pair<int, int>* arr) {
     if (n > 0 && slot.size() > 0) slot.put(0, arr[0].second);
     for (int i = 1; i < slot.size() && i < n; ++i) {
         const int d = arr[i].first;
-        if (d < 1) continue;
+        if (d < 1) continue;  // slot d-1 would lie below slot 0: the job is not placed
         if (slot.at(d - 1) == 0)
             slot.put(d - 1, arr[i].second);
-        else if (d < slot.size())
+        else if (d < slot.size())  // slot d one past the end is not there: the placement is dropped
             slot.put(d, arr[i].second);
     }
     // At most one slot per job holds a profit, so the long long sum cannot overflow.

@@ -8,10 +8,11 @@
 // by the value, and the total prints in the stream's default format (6.66667,
 // 1e+06). The walk goes on while the capacity is exactly 0, so the next item of
 // positive weight adds a fraction of 0 and ends it. An item of weight 0 has an
-// infinite ratio and is taken whole without using capacity; one that also has
-// value 0 has no ratio at all and is ranked as ratio 0, so the sort keeps a
-// consistent order. A capacity left outside the int range, negative counts and a
-// test case that the input cuts short are refused.
+// infinite ratio and is taken whole without using capacity (a negative capacity
+// takes none of it); one that also has value 0 has no ratio at all and is ranked
+// as ratio 0, so the sort keeps a consistent order. A capacity left outside the
+// int range, negative counts and a test case that the input cuts short are
+// refused.
 
 #include <algorithm>
 #include <iostream>
@@ -40,7 +41,9 @@ double frac_Knapsack(int n, std::pair<int, int>* arr, int capacity) {
             total += value;
             capacity = guard::checked_sub(capacity, weight, "the capacity left");
         } else {
-            total += static_cast<double>(capacity) / static_cast<double>(weight) * value;
+            // Here capacity < weight, so a weight of 0 means a negative capacity: none of the
+            // item fits, where dividing by 0 would make the total infinite or NaN.
+            if (weight != 0) total += static_cast<double>(capacity) / static_cast<double>(weight) * value;
             break;
         }
     }

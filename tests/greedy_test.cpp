@@ -141,6 +141,8 @@ TEST(FractionFill, TakesItemsByRatioAndCutsTheFirstThatDoesNotFit) {
         {"the walk goes on when the capacity reaches 0", "1\n2\n1 5\n-2 -2\n1\n", "3\n"},
         {"an item of weight 0 comes first and uses no capacity", "1\n2\n10 20\n0 5\n5\n", "15\n"},
         {"an item of weight 0 is taken whole at capacity 0", "1\n2\n10 20\n0 5\n0\n", "5\n"},
+        {"a negative capacity takes nothing of an item of weight 0", "1\n2\n0 5\n0 0\n-3\n", "0\n"},
+        {"a negative capacity cuts the first item to a negative fraction", "1\n2\n2 4\n3 9\n-4\n", "-12\n"},
         {"no items", "1\n0\n5\n", "0\n"},
         {"t = 0", "0\n1\n3 10\n2\n", ""},
         {"one line per test case", "2\n1\n3 10\n2\n2\n2 1000000\n1 1\n2\n", "6.66667\n1e+06\n"},

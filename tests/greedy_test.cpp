@@ -96,14 +96,15 @@ TEST(JobDeadlines, BadCountsAndShortInputAreRefused) {
     expect_dialogues("job_deadlines", series_refusals("jobs", "all its jobs", "1\n1 5\n", "1\t5\n5\n"));
 }
 
-std::string last_line(const std::string& out) {
-    const std::size_t end = out.size() - 1;
-    return out.substr(out.rfind('\n', end - 1) + 1, end - out.rfind('\n', end - 1) - 1);
+// An output split into its job lines and its total (the last line, without its newline).
+std::pair<std::string, std::string> lines_and_total(const std::string& out) {
+    const std::size_t last = out.rfind('\n', out.size() - 2) + 1;
+    return {out.substr(0, last), out.substr(last, out.size() - 1 - last)};
 }
 
-// 2000 jobs of distinct profits whose deadlines equal the job count (a plain slot
-// array), then the same jobs and one more, of the least profit and a deadline of
-// two billion (only touched slots kept): every earlier placement must stay.
+// 2000 jobs of distinct profits whose largest deadline equals the job count (a
+// plain slot array), then the same jobs and one more, of the least profit and a
+// deadline of two billion (only touched slots kept): every earlier placement stays.
 TEST(JobDeadlines, AFarDeadlineKeepsEveryPlacementOfTheNearerJobs) {
     const int n = 2000;
     std::mt19937 random(5);
@@ -116,14 +117,13 @@ TEST(JobDeadlines, AFarDeadlineKeepsEveryPlacementOfTheNearerJobs) {
         const int deadline = profits[k] == n + 1 ? n : 1 + static_cast<int>(random() % (n - 1));
         jobs += std::to_string(deadline) + " " + std::to_string(profits[k]) + "\n";
     }
-    const std::string near = run_clean("job_deadlines", "1\n" + std::to_string(n) + "\n" + jobs).out;
-    const std::string far =
-        run_clean("job_deadlines", "1\n" + std::to_string(n + 1) + "\n" + jobs + "2000000000 1\n").out;
-    const std::string near_total = last_line(near), far_total = last_line(far);
-    ASSERT_EQ(far.substr(0, far.size() - far_total.size() - 1),
-              near.substr(0, near.size() - near_total.size() - 1) + "2000000000\t1\n");
-    EXPECT_EQ(std::stoi(far_total), std::stoi(near_total) + 1);
-    EXPECT_GT(std::stoi(near_total), 1000 * 1000);
+    const auto [near_lines, near_total] =
+        lines_and_total(run_clean("job_deadlines", "1\n" + std::to_string(n) + "\n" + jobs).out);
+    const auto [far_lines, far_total] = lines_and_total(
+        run_clean("job_deadlines", "1\n" + std::to_string(n + 1) + "\n" + jobs + "2000000000 1\n").out);
+    EXPECT_EQ(far_lines, near_lines + "2000000000\t1\n");
+    EXPECT_EQ(std::stoll(far_total), std::stoll(near_total) + 1);
+    EXPECT_GT(std::stoll(near_total), 1000 * 1000);
 }
 
 // ---- fraction_fill ---------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <climits>
 #include <iostream>
 #include <string>
 
@@ -74,6 +75,27 @@ inline int checked_mul(int a, int b, const char* what) {
     int product = 0;
     if (__builtin_mul_overflow(a, b, &product)) refuse_and_exit(std::string(what) + " leaves the int range");
     return product;
+}
+
+// A sum gathered in long long and handed on as int, refused when it lies outside
+// the int range. Gathering it wide makes the result independent of the order of
+// the terms: it is the int total whenever that total fits.
+inline int checked_narrow(long long value, const char* what) {
+    if (value < INT_MIN || value > INT_MAX)
+        refuse_and_exit(std::string(what) + " " + std::to_string(value) + " leaves the int range");
+    return static_cast<int>(value);
+}
+
+// Refusals of the counted series: a count below zero ("the number of jobs in test
+// case 2"), and a test case that the input ends, or breaks with a token that is not
+// an int, before `what` ("all its jobs") are read. Both return 0 for main.
+inline int refuse_negative_count(const std::string& what, int count) {
+    return refuse(what + " must not be negative; it is " + std::to_string(count));
+}
+
+inline int refuse_cut_short(int test_case, const std::string& what) {
+    return refuse("test case " + std::to_string(test_case) +
+                  " is cut short: the input ends, or holds a token that is not an int, before " + what + " are read");
 }
 
 }  // namespace guard

@@ -119,6 +119,33 @@ std::vector<Program> programs() {
                                                                     std::string("\x80z\0", 3) + " 1",
               kLcsPrompts + kLcsMenu + "The length of longest subsequence string using memoization is: 2\n"},
          }},
+        {"job_deadlines",
+         {"2", "4", "4", "20", "1", "10", "1", "40", "1", "30", "1", "1", "25"},
+         {{10, "1\t40\n1\t30\n4\t20\n1\t10\n70\n"}},
+         {
+             {"every byte value once: the count of test cases is not a number", every_byte_after(255), ""},
+             {"the largest and smallest int as deadline and profit",
+              "1 3 2147483647 -2147483648 -2147483648 2147483647 1 0",
+              "-2147483648\t2147483647\n1\t0\n2147483647\t-2147483648\n-1\n"},
+         }},
+        {"fraction_fill",
+         {"2", "3", "10", "60", "20", "100", "30", "120", "50", "1", "3", "10", "2"},
+         {{9, "240\n"}},
+         {
+             {"every byte value once: the count of test cases is not a number", every_byte_after(255), ""},
+             {"the smallest int as weight, with room for it", "1 1 -2147483648 1 0",
+              "Refused: the capacity left leaves the int range\n"},
+             {"the extremes of int as weights and values", "1 3 2147483647 -2147483648 -2147483648 2147483647 1 1 0",
+              "0\n"},
+         }},
+        {"activity_pick",
+         {"2", "6", "1", "2", "3", "4", "0", "6", "5", "7", "8", "9", "5", "9", "3", "1", "3", "3", "5", "5", "7"},
+         {{14, "4\n"}},
+         {
+             {"every byte value once: the count of test cases is not a number", every_byte_after(255), ""},
+             {"the extremes of int as times", "1 3 -2147483648 -2147483648 2147483647 2147483647 0 2147483647",
+              "2\n"},
+         }},
     };
 }
 

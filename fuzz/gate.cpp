@@ -20,6 +20,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 int program_main();
 
@@ -30,8 +31,12 @@ namespace {
 using Cap = const char* (*)(std::istringstream&);
 
 // Largest instances on which the plain recursions end in well under a second
-// in the sanitizer builds.
-constexpr std::size_t kRecursionWordsTogether = 16;
+// in the sanitizer builds: a recursion call copies its strings or vectors.
+constexpr std::size_t kRecursionWordsTogether = 16;  // two branches per mismatch
+constexpr std::size_t kEditWordsTogether = 14;       // three branches per mismatch
+constexpr int kRecursionItems = 16;                  // two branches per item
+constexpr int kRecursionIndex = 25;                  // about 2 * F(n+1) calls
+constexpr double kRecursionCalls = 2e6;
 
 const char* subsequence_menu(std::istringstream& in) {
     std::string first, second;
@@ -42,13 +47,66 @@ const char* subsequence_menu(std::istringstream& in) {
     return "recursion on words of more than 16 characters together";
 }
 
+const char* edit_distance_menu(std::istringstream& in) {
+    std::string first, second;
+    int choice = 0;
+    in >> first >> second >> choice;
+    if (choice == 1 || choice == 2) return nullptr;
+    if (first.size() + second.size() <= kEditWordsTogether) return nullptr;
+    return "recursion on words of more than 14 characters together";
+}
+
+// The menu loop serves choices until one is not 1, 2 or 3; any recursion among
+// them counts.
+const char* knapsack_menu(std::istringstream& in) {
+    int n = 0;
+    if (!(in >> n) || n <= kRecursionItems) return nullptr;
+    int number = 0;
+    for (long long k = 0; k < 2LL * n + 1 && in >> number; ++k) {
+    }
+    for (int choice = 0; in >> choice && choice >= 1 && choice <= 3;)
+        if (choice == 1) return "recursion on more than 16 items";
+    return nullptr;
+}
+
+const char* fibonacci_menu(std::istringstream& in) {
+    int n = 0, choice = 0;
+    in >> n >> choice;
+    if (choice == 1 || choice == 2 || n <= kRecursionIndex) return nullptr;
+    return "recursion on an index above 25";
+}
+
+// The recursion makes one call per node of its tree; the number of calls is
+// counted here, a row of amounts per denomination, where that is cheap.
+const char* coin_ways_menu(std::istringstream& in) {
+    int n = 0;
+    if (!(in >> n) || n < 0) return nullptr;
+    std::vector<int> coins;
+    for (int k = 0, coin = 0; k < n; ++k) {
+        if (!(in >> coin) || coin <= 0) return nullptr;  // left to the program's own checks
+        coins.push_back(coin);
+    }
+    int amount = 0, choice = 0;
+    if (!(in >> amount) || !(in >> choice) || choice != 1 || amount <= 0) return nullptr;
+    if ((n + 1.0) * (amount + 1.0) > 1e6) return "recursion on a large instance";
+    std::vector<double> calls(static_cast<std::size_t>(amount) + 1, 1.0);  // no denomination: one call each
+    for (int coin : coins) {
+        for (int s = 1; s <= amount; ++s)  // calls[s] still holds the row without this coin
+            calls[s] = 1 + calls[s] + (coin <= s ? calls[s - coin] : 0);
+        if (calls[amount] > kRecursionCalls) return "recursion of more than two million calls";
+    }
+    return nullptr;
+}
+
 struct Entry {
     const char* program;
     Cap cap;
 };
 
 const Entry kCaps[] = {
-    {"subsequence_menu", subsequence_menu},
+    {"subsequence_menu", subsequence_menu}, {"edit_distance_menu", edit_distance_menu},
+    {"knapsack_menu", knapsack_menu},       {"fibonacci_menu", fibonacci_menu},
+    {"coin_ways_menu", coin_ways_menu},
 };
 
 std::string read_all(int fd) {

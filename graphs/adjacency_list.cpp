@@ -3,8 +3,10 @@
 
 #include "graphs/adjacency_list.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "common/guard.h"
 
@@ -54,20 +56,30 @@ void readEdges(std::vector<int> adj[], int V, GraphInput form) {
         std::exit(0);  // standard output is flushed as the process exits
     }
     if (E < 0) refuseAfterPrompt(form, "the edge count cannot be negative; it is " + std::to_string(E));
-    // Each edge adds two entries. Pairs that cannot be read are 0 0, so the
-    // count alone could otherwise fill memory with self-loops after the input ends.
-    if (!guard::fits_in_memory(E, 2 * sizeof(int)))
-        refuseAfterPrompt(form, "graphs of at most " +
-                                    std::to_string(guard::kMemoryBudgetBytes / (2 * sizeof(int))) +
+    // An edge is held once as its pair while reading and twice in the lists.
+    // Pairs that cannot be read are 0 0, so without this bound the count alone
+    // could fill memory with self-loops after the input has ended.
+    constexpr std::size_t kEdgeBytes = sizeof(std::pair<int, int>) + 2 * sizeof(int);
+    if (!guard::fits_in_memory(E, kEdgeBytes))
+        refuseAfterPrompt(form, "graphs of at most " + std::to_string(guard::kMemoryBudgetBytes / kEdgeBytes) +
                                     " edges are served; this one has " + std::to_string(E));
     if (form == GraphInput::prompting) std::cout << "Enter from and to edges\n";
+    // The pairs are gathered first so that every list can be given its exact
+    // size before the edges are added in input order: growing a million lists
+    // one entry at a time costs more than reading the input.
+    std::vector<std::pair<int, int>> edges;
+    std::vector<int> degree(V);
     for (int k = 1; k <= E; ++k) {
         int u = 0, v = 0;
         std::cin >> u >> v;
         if (!isVertex(u, V)) refuseNonVertex("the first vertex of edge " + std::to_string(k), u, V);
         if (!isVertex(v, V)) refuseNonVertex("the second vertex of edge " + std::to_string(k), v, V);
-        addEdge(adj, u, v);
+        edges.emplace_back(u, v);
+        ++degree[u];
+        ++degree[v];
     }
+    for (int u = 0; u < V; ++u) adj[u].reserve(degree[u]);
+    for (auto [u, v] : edges) addEdge(adj, u, v);
 }
 
 void printGraph(const std::vector<int> adj[], int V) {

@@ -27,8 +27,9 @@ enum class GraphInput { prompting, silent };
 // negative V and one whose lists would not fit in the memory budget.
 int readVertexCount(GraphInput form);
 
-// Reads E and the E edges into the V empty lists at adj, each edge added as
-// soon as its pair is read. Ends the program on the edge limit or a refusal.
+// Reads E and the E pairs, then adds the edges to the V empty lists at adj
+// with addEdge in input order. Ends the program on the edge limit or a refusal,
+// found as soon as the value in question is read.
 void readEdges(std::vector<int> adj[], int V, GraphInput form);
 
 // Writes an empty line, "The contents of graph", then one line per vertex

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <iostream>
+#include <memory>
 #include <queue>
 #include <vector>
 
@@ -15,7 +16,7 @@
 
 std::vector<int> shortestPath(std::vector<int> adj[], int V, int s) {
     std::vector<int> distance(V, INT_MAX);
-    std::vector<bool> visited(V, false);
+    std::unique_ptr<bool[]> visited = std::make_unique<bool[]>(V);  // all false
     std::queue<int> q;
     distance[s] = 0;
     visited[s] = true;

@@ -96,7 +96,7 @@ TEST(GraphInput, EdgeLimitIsVTimesVMinusOneHalvedAcceptingItAndRefusingOneMore) 
 TEST(GraphInput, EdgeLimitIsExactWhereVTimesVLeavesTheIntRange) {
     // 46341 * 46341 = 2147488281 > INT_MAX; the limit is 1073744140. An edge
     // count within it is then served or refused by the memory budget.
-    const std::string within = "Refused: graphs of at most 536870912 edges are served; this one has ";
+    const std::string within = "Refused: graphs of at most 268435456 edges are served; this one has ";
     expect_dialogues("breadth_walk", {
         {"one edge above the limit of 46341 vertices", "46341 1073744141", kPrompts + kTooManyEdges},
         {"the limit of 46341 vertices passes the edge limit", "46341 1073744140",

@@ -26,8 +26,8 @@ namespace {
 }  // namespace
 
 void refuseNonVertex(const std::string& what, int x, int V) {
-    const std::string range = V == 0 ? ", but the graph has no vertices"
-                                     : ", outside the vertices 0 to " + std::to_string(V - 1);
+    const std::string range =
+        V == 0 ? ", but the graph has no vertices" : ", outside the vertices 0 to " + std::to_string(V - 1);
     guard::refuse_and_exit(what + " is " + std::to_string(x) + range);
 }
 
@@ -35,8 +35,7 @@ int readVertexCount(GraphInput form) {
     if (form == GraphInput::prompting) std::cout << "Enter num of vertices: ";
     int V = 0;
     std::cin >> V;
-    if (V < 0)
-        refuseAfterPrompt(form, "the vertex count cannot be negative; it is " + std::to_string(V));
+    if (V < 0) refuseAfterPrompt(form, "the vertex count cannot be negative; it is " + std::to_string(V));
     if (!guard::fits_in_memory(V, sizeof(std::vector<int>)))
         refuseAfterPrompt(form, "graphs of at most " +
                                     std::to_string(guard::kMemoryBudgetBytes / sizeof(std::vector<int>)) +
@@ -61,7 +60,8 @@ void readEdges(std::vector<int> adj[], int V, GraphInput form) {
     // could fill memory with self-loops after the input has ended.
     constexpr std::size_t kEdgeBytes = sizeof(std::pair<int, int>) + 2 * sizeof(int);
     if (!guard::fits_in_memory(E, kEdgeBytes))
-        refuseAfterPrompt(form, "graphs of at most " + std::to_string(guard::kMemoryBudgetBytes / kEdgeBytes) +
+        refuseAfterPrompt(form, "graphs of at most " +
+                                    std::to_string(guard::kMemoryBudgetBytes / kEdgeBytes) +
                                     " edges are served; this one has " + std::to_string(E));
     if (form == GraphInput::prompting) std::cout << "Enter from and to edges\n";
     // The pairs are gathered first so that every list can be given its exact

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <string>
 
 namespace guard {
@@ -70,6 +71,12 @@ inline int checked_mul(int a, int b, const char* what) {
     int product = 0;
     if (__builtin_mul_overflow(a, b, &product)) refuse_and_exit(std::string(what) + " leaves the int range");
     return product;
+}
+
+// Whether a value worked out in long long can be stored as an int: callers
+// compute exactly in the wider type and refuse only what an int cannot hold.
+inline bool fits_int(long long value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
 }
 
 }  // namespace guard

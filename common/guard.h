@@ -2,8 +2,9 @@
 //
 // A program refuses input it cannot serve with one line on standard output,
 // "Refused: <what was wrong, and what is served>", and still ends with status 0.
-// The same place holds the checked int arithmetic and the budgets that bound
-// recursion depth and the memory of tables whose size comes from the input.
+// The same place holds the checked int arithmetic, the budgets that bound
+// recursion depth and the memory of tables whose size comes from the input,
+// and the reading of counted lists that never lets a count alone size storage.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace guard {
 
@@ -77,6 +79,21 @@ inline int checked_mul(int a, int b, const char* what) {
 // compute exactly in the wider type and refuse only what an int cannot hold.
 inline bool fits_int(long long value) {
     return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
+// Reads up to `count` ints from standard input into a list that grows as the
+// values arrive, so that a count read from the input never sizes storage by
+// itself. A value that cannot be read is kept as the 0 it reads as, and reading
+// stops there, since every later read of the failed stream would give 0 too.
+inline std::vector<int> read_ints(long long count) {
+    std::vector<int> values;
+    for (long long i = 0; i < count; ++i) {
+        int value = 0;
+        std::cin >> value;
+        values.push_back(value);
+        if (!std::cin) break;
+    }
+    return values;
 }
 
 }  // namespace guard

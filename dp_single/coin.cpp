@@ -72,15 +72,8 @@ int main() {
     std::ios::sync_with_stdio(false);
     int m = 0;
     std::cin >> m;
-    std::vector<int> coins;  // grows as values arrive, never sized from m alone
-    for (int i = 0; i < m; ++i) {
-        int c = 0;
-        std::cin >> c;
-        coins.push_back(c);
-        // A value that could not be read is 0 and is refused below; every later
-        // read would give 0 as well, so one of them is enough.
-        if (!std::cin) break;
-    }
+    // A coin that could not be read is the 0 it reads as, and is refused below.
+    const std::vector<int> coins = guard::read_ints(m);
     int amount = 0;
     std::cin >> amount;
 

@@ -53,13 +53,7 @@ int main() {
         return guard::refuse("the heights and the cost table serve at most " +
                              std::to_string((guard::kMemoryBudgetBytes / sizeof(int) - 1) / 2) + " stones; n is " +
                              std::to_string(n));
-    std::vector<int> heights;  // grows as heights arrive, never sized from n alone
-    for (int i = 0; i < n; ++i) {
-        int h = 0;
-        std::cin >> h;
-        heights.push_back(h);
-        if (!std::cin) break;
-    }
+    std::vector<int> heights = guard::read_ints(n);
     heights.resize(static_cast<std::size_t>(n), 0);  // heights that could not be read count as 0
     std::cout << frogJump(heights.data(), n) << std::endl;
     return 0;

@@ -13,8 +13,8 @@
 // has no number (-1). A digit sum below 1 with two or more digits leaves a
 // negative last digit; the digit line shows it and the answer is -1. A digit
 // array beyond the shared memory budget, the digit sum -2147483648 in the
-// general case (S - 1 leaves int) and a negative T are refused. The series ends
-// once the input has run out, since every further pair would read as 0 0.
+// general case (S - 1 leaves int) and a negative T are refused, and so is a test
+// case that the input does not hold in full, which also ends the series.
 
 #include <iostream>
 #include <string>
@@ -60,13 +60,12 @@ int main() {
     std::ios::sync_with_stdio(false);
     int T = 0;
     std::cin >> T;
-    if (T < 0) return guard::refuse("the number of test cases must be 0 or more; T is " + std::to_string(T));
+    if (T < 0) return guard::refuse_negative_count("the number of test cases", T);
     Solution solution;
-    while (T--) {
+    for (int test_case = 1; T--; ++test_case) {
         int S = 0, D = 0;
-        std::cin >> S >> D;
+        if (!(std::cin >> S >> D)) return guard::refuse_cut_short(test_case, "its digit sum and digit count");
         std::cout << solution.smallestNumber(S, D) << std::endl;
-        if (!std::cin) break;
     }
     return 0;
 }

@@ -38,9 +38,11 @@ TEST(LeastNumber, SeriesOfTestCases) {
         {"three pairs", "3\n20 3\n9 1\n28 3\n", "2\t9\t9\t\n299\n9\t\n9\n-1\n"},
         {"no test cases", "0 20 3", ""},
         {"empty input has no test cases", "", ""},
-        {"input that ends early answers the pair it could not read, then stops", "3 20 3", "2\t9\t9\t\n299\n-1\n"},
-        {"a huge count on a short input does not run on", "2000000000 1 1", "1\n-1\n"},
-        {"a pair that is not a number", "2 x 3 20 3", "-1\n"},
+        {"input that ends early refuses the pair it could not read, then stops", "3 20 3", "2\t9\t9\t\n299\nRefused: test case 2 is cut short: the input ends, or holds a token that is not an int, before its digit sum and digit count are read\n"},
+        {"a huge count on a short input does not run on", "2000000000 1 1", "1\nRefused: test case 2 is cut short: the input ends, or holds a token that is not an int, before its digit sum and digit count are read\n"},
+        {"a pair cut short by its digit count", "2 20 3 7", "2\t9\t9\t\n299\nRefused: test case 2 is cut short: the input ends, or holds a token that is not an int, before its digit sum and digit count are read\n"},
+        {"a pair that is not a number", "2 x 3 20 3",
+         "Refused: test case 1 is cut short: the input ends, or holds a token that is not an int, before its digit sum and digit count are read\n"},
     });
 }
 
@@ -58,7 +60,7 @@ TEST(LeastNumber, UnservedInputIsRefused) {
     const std::string sum_rule =
         "Refused: the digit sum less the unit kept for the leading digit leaves the int range\n";
     expect_dialogues("least_number", {
-        {"a negative count", "-1 20 3", "Refused: the number of test cases must be 0 or more; T is -1\n"},
+        {"a negative count", "-1 20 3", "Refused: the number of test cases must not be negative; it is -1\n"},
         {"one digit more than the budget", "1 1 1073741825", budget + "1073741825\n"},
         // In int, 9 x 2147483647 wraps to 2147483639 and would call this sum impossible.
         {"the largest sum and digit count", "1 2147483647 2147483647", budget + "2147483647\n"},

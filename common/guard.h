@@ -72,4 +72,16 @@ inline int checked_mul(int a, int b, const char* what) {
     return product;
 }
 
+// Counts for tables that also fill cells their answer never reads, where a
+// refusal at the first overflowing cell could be wrong: a count beyond int is
+// held as kCountBeyondInt and stays so in every sum it enters, and the caller
+// refuses only when the cell it answers with holds it. Counts are 0 or more.
+inline constexpr int kCountBeyondInt = -1;
+
+inline int add_counts(int a, int b) {
+    int sum = 0;
+    if (a == kCountBeyondInt || b == kCountBeyondInt || __builtin_add_overflow(a, b, &sum)) return kCountBeyondInt;
+    return sum;
+}
+
 }  // namespace guard

@@ -72,6 +72,32 @@ inline int checked_mul(int a, int b, const char* what) {
     return product;
 }
 
+// Limits of the strategies that work on two words of n and m characters: a
+// fixed memo of side x side cells, a heap table of (n+1) x (m+1) ints, and a
+// recursion at most n + m calls deep. Each writes its refusal line and returns
+// false when the words are beyond its limit.
+inline bool memo_serves_words(int n, int m, int side) {
+    if (n < side && m < side) return true;
+    refuse("memoization serves words of at most " + std::to_string(side - 1) + " characters; these have " +
+           std::to_string(n) + " and " + std::to_string(m));
+    return false;
+}
+
+inline bool table_serves_words(int n, int m) {
+    if (table_fits(n + 1LL, m + 1LL, sizeof(int))) return true;
+    refuse("tabulation serves tables of at most 4 GiB; words of " + std::to_string(n) + " and " + std::to_string(m) +
+           " characters need more");
+    return false;
+}
+
+inline bool recursion_serves_words(int n, int m) {
+    const long long depth = n + static_cast<long long>(m);
+    if (depth <= kMaxRecursionDepth) return true;
+    refuse("recursion serves words of at most " + std::to_string(kMaxRecursionDepth) +
+           " characters together; these have " + std::to_string(depth));
+    return false;
+}
+
 // Counts for tables that also fill cells their answer never reads, where a
 // refusal at the first overflowing cell could be wrong: a count beyond int is
 // held as kCountBeyondInt and stays so in every sum it enters, and the caller

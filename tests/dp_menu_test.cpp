@@ -158,17 +158,8 @@ TEST(EditDistanceMenu, EveryOtherChoiceRunsTheRecursion) {
     });
 }
 
-// Two different words of n characters over a small alphabet.
-std::pair<std::string, std::string> random_words(std::size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string a(n, 'a'), b(n, 'a');
-    for (char& c : a) c = static_cast<char>('a' + random() % 4);
-    for (char& c : b) c = static_cast<char>('a' + random() % 4);
-    return {a, b};
-}
-
 TEST(EditDistanceMenu, MemoizationServesWordsOf99CharactersLikeTabulation) {
-    auto [a, b] = random_words(99, 5);
+    auto [a, b] = long_words(99, 5);
     const std::string input = a + " " + b + " ";
     const std::string memo = run_clean("edit_distance_menu", input + "1").out;
     const std::string table = run_clean("edit_distance_menu", input + "2").out;

@@ -11,7 +11,9 @@
 // negative or when a weight is negative. A negative capacity holds no item, so
 // every strategy answers 0. Recursion and memoization go one level deeper per
 // item and serve up to the shared depth budget; their tables live on the heap
-// within the shared memory budget. A total value beyond int is refused.
+// within the shared memory budget. A total value beyond int is refused: every
+// sum formed is a sub-result for fewer items and no more capacity, which never
+// exceeds the answer, so a sum leaves int only when the answer does.
 
 #include <cstdlib>
 #include <iostream>
@@ -131,18 +133,18 @@ int main() {
             const int best = rec_kp(wt, val, W, n);
             std::cout << sentence << "recusion is: " << best << std::endl;
         } else if (choice == 2 || choice == 3) {
+            const std::string strategy = choice == 2 ? "memoization" : "tabulation";
             if (choice == 2 && n > guard::kMaxRecursionDepth)
                 return guard::refuse("memoization serves at most " + std::to_string(guard::kMaxRecursionDepth) +
                                      " items; this instance has " + std::to_string(n));
             if (W >= 0 && !guard::table_fits(n + 1LL, table_capacity(wt, W) + 1LL, sizeof(int)))
-                return guard::refuse(std::string(choice == 2 ? "memoization" : "tabulation") +
-                                     " serves tables of at most 4 GiB; " + std::to_string(n) +
+                return guard::refuse(strategy + " serves tables of at most 4 GiB; " + std::to_string(n) +
                                      " items and capacity " + std::to_string(W) + " need more");
             const int best = choice == 2 ? mem_kp(wt, val, W, n) : tab_kp(wt, val, W, n);
-            std::cout << sentence << (choice == 2 ? "memoization" : "tabulation") << " is: " << best << std::endl;
+            std::cout << sentence << strategy << " is: " << best << std::endl;
         } else {
             std::cout << "Enter a valid choice \n";
-            std::exit(0);  // the only way the program ends; exit flushes standard output
+            std::exit(0);  // ends the run at once, with status 0; exit flushes standard output
         }
     }
 }

@@ -52,23 +52,30 @@ inline bool table_fits(long long rows, long long cols, std::size_t cell_bytes) {
                                                    kMemoryBudgetBytes / cell_bytes / static_cast<unsigned long long>(rows);
 }
 
+// The refusal of a sum or product that leaves int. Kept out of line, so that
+// the text it builds takes no room in the frames of the recursive functions
+// that use the checked arithmetic below.
+[[noreturn]] __attribute__((noinline, cold)) inline void refuse_beyond_int(const char* what) {
+    refuse_and_exit(std::string(what) + " leaves the int range");
+}
+
 // int sums and products that refuse instead of overflowing; `what` names the
 // quantity in the refusal line ("the total profit", ...).
 inline int checked_add(int a, int b, const char* what) {
     int sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) refuse_and_exit(std::string(what) + " leaves the int range");
+    if (__builtin_add_overflow(a, b, &sum)) refuse_beyond_int(what);
     return sum;
 }
 
 inline int checked_sub(int a, int b, const char* what) {
     int difference = 0;
-    if (__builtin_sub_overflow(a, b, &difference)) refuse_and_exit(std::string(what) + " leaves the int range");
+    if (__builtin_sub_overflow(a, b, &difference)) refuse_beyond_int(what);
     return difference;
 }
 
 inline int checked_mul(int a, int b, const char* what) {
     int product = 0;
-    if (__builtin_mul_overflow(a, b, &product)) refuse_and_exit(std::string(what) + " leaves the int range");
+    if (__builtin_mul_overflow(a, b, &product)) refuse_beyond_int(what);
     return product;
 }
 

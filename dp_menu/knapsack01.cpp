@@ -10,7 +10,8 @@
 // Limits: the instance is refused when it cannot be read whole, when n is
 // negative or when a weight is negative. A negative capacity holds no item, so
 // every strategy answers 0. Recursion and memoization go one level deeper per
-// item and serve up to the shared depth budget; their tables live on the heap
+// item and serve as many items as their frames allow within the shared depth
+// budget; the tables of memoization and tabulation live on the heap
 // within the shared memory budget. A total value beyond int is refused: every
 // sum formed is a sub-result for fewer items and no more capacity, which never
 // exceeds the answer, so a sum leaves int only when the answer does.
@@ -24,14 +25,21 @@
 
 int i;  // index of both reading loops
 
+// Every level of rec_kp keeps the copies of both arrays for its two calls in its
+// frame, about 1 KiB of stack under the sanitizers, so recursion serves half the
+// shared depth budget.
+constexpr long long kMostRecursiveItems = guard::kMaxRecursionDepth / 2;
+
+// The call without item n-1 comes first, as the recurrence orders them; it is
+// also the whole answer when the item does not fit. Two call sites only, since
+// each holds copies of both arrays in this frame and the frames must stay small
+// for deep recursion.
 int rec_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
     if (n == 0 || W == 0) return 0;
-    if (wt[n - 1] <= W) {
-        const int without = rec_kp(wt, val, W, n - 1);
-        const int with = guard::checked_add(val[n - 1], rec_kp(wt, val, W - wt[n - 1], n - 1), "the total value");
-        return with > without ? with : without;
-    }
-    return rec_kp(wt, val, W, n - 1);
+    const int without = rec_kp(wt, val, W, n - 1);
+    if (wt[n - 1] > W) return without;
+    const int with = guard::checked_add(val[n - 1], rec_kp(wt, val, W - wt[n - 1], n - 1), "the total value");
+    return with > without ? with : without;
 }
 
 // Largest capacity the tables need for a capacity W of 0 or more. A capacity
@@ -127,8 +135,8 @@ int main() {
         int choice = 0;  // reset before every read: a choice that cannot be read ends the run
         std::cin >> choice;
         if (choice == 1) {
-            if (n > guard::kMaxRecursionDepth)
-                return guard::refuse("recursion serves at most " + std::to_string(guard::kMaxRecursionDepth) +
+            if (n > kMostRecursiveItems)
+                return guard::refuse("recursion serves at most " + std::to_string(kMostRecursiveItems) +
                                      " items; this instance has " + std::to_string(n));
             const int best = rec_kp(wt, val, W, n);
             std::cout << sentence << "recusion is: " << best << std::endl;

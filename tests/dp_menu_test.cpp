@@ -168,9 +168,10 @@ TEST(EditDistanceMenu, MemoizationServesWordsOf99CharactersLikeTabulation) {
     EXPECT_GT(std::stoi(last_number(table)), 20);
 }
 
-TEST(EditDistanceMenu, LimitsAreRefusedWithOneLine) {
+TEST(EditDistanceMenu, LimitsAreServedToTheEdgeAndRefusedBeyond) {
     const std::string w100(100, 'a'), w99(99, 'b');
     expect_dialogues("edit_distance_menu", {
+        {"recursion 10000 calls deep", std::string(9999, 'a') + " b 3", edit_answer("recursion", "9999")},
         {"memoization on a first word of 100 characters", w100 + " " + w99 + " 1",
          kEditHead + "Refused: memoization serves words of at most 99 characters; these have 100 and 99\n"},
         {"memoization on a second word of 100 characters", w99 + " " + w100 + " 1",
@@ -307,11 +308,14 @@ TEST(KnapsackMenu, AnInstanceThatCannotBeServedIsRefused) {
 
 TEST(KnapsackMenu, StrategyLimitsAreRefusedWithOneLine) {
     const Knapsack many = {std::vector<int>(10001, 1), std::vector<int>(10001, 1), 5};
+    const auto too_heavy = [](std::size_t n) { return Knapsack{std::vector<int>(n, 2), std::vector<int>(n, 1), 1}; };
     const Knapsack heavy = {{1000000000, 1000000000, 1000000000}, {1, 2, 3}, 2000000000};
     const std::string tables = " serves tables of at most 4 GiB; 3 items and capacity 2000000000 need more\n";
     expect_dialogues("knapsack_menu", {
-        {"recursion over 10001 items", knapsack_input(many, "1"),
-         kKnapsackHead + kKnapsackMenu + "Refused: recursion serves at most 10000 items; this instance has 10001\n"},
+        {"recursion 5000 calls deep", knapsack_input(too_heavy(5000), "1 0"),
+         kKnapsackHead + knapsack_line("recusion", "0") + kKnapsackMenu + kKnapsackEnd},
+        {"recursion over 5001 items", knapsack_input(too_heavy(5001), "1"),
+         kKnapsackHead + kKnapsackMenu + "Refused: recursion serves at most 5000 items; this instance has 5001\n"},
         {"memoization over 10001 items", knapsack_input(many, "2"),
          kKnapsackHead + kKnapsackMenu + "Refused: memoization serves at most 10000 items; this instance has 10001\n"},
         {"tabulation over 10001 items", knapsack_input(many, "3 0"),

@@ -49,8 +49,9 @@ int dpgetCount(const int* c, int n, int s) {
 // How deep recgetCount may nest below its first call: one level per
 // denomination left behind and one per coin taken, at most amount / smallest.
 long long recursion_depth(const std::vector<int>& coins, int amount) {
+    if (amount == 0) return 0;  // answered by the first call
     const long long left_behind = static_cast<long long>(coins.size());
-    if (coins.empty() || amount <= 0) return left_behind;
+    if (coins.empty() || amount < 0) return left_behind;
     int smallest = coins[0];
     for (int coin : coins) smallest = coin < smallest ? coin : smallest;
     return left_behind + amount / smallest;

@@ -502,6 +502,8 @@ TEST(CoinWaysMenu, LimitsAreRefusedWithOneLine) {
     for (int c = 1; c <= 200; ++c) one_to_200.push_back(c), even_to_400.push_back(2 * c);
     expect_dialogues("coin_ways_menu", {
         {"recursion 10000 calls deep", coin_input({1}, 9999, "1"), coin_answer("Recusion", "1")},
+        {"amount 0 by recursion over 10001 denominations", coin_input(std::vector<int>(10001, 1), 0, "1"),
+         coin_answer("Recusion", "1")},
         {"recursion deeper than the stack budget", coin_input({1}, 10000, "1"),
          kCoinHead + "Refused: recursion serves at most 10000 nested calls; these coins and this amount may need 10001\n"},
         {"a count beyond int by the table", coin_input(one_to_200, 200, "2"),

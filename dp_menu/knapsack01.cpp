@@ -11,7 +11,8 @@
 // negative or when a weight is negative. A negative capacity holds no item, so
 // every strategy answers 0. Recursion and memoization go one level deeper per
 // item and serve as many items as their frames allow within the shared depth
-// budget; the tables of memoization and tabulation live on the heap
+// budget, each call on its own copies of both arrays; the tables of
+// memoization and tabulation live on the heap
 // within the shared memory budget. A total value beyond int is refused: every
 // sum formed is a sub-result for fewer items and no more capacity, which never
 // exceeds the answer, so a sum leaves int only when the answer does.
@@ -25,9 +26,9 @@
 
 int i;  // index of both reading loops
 
-// Every level of rec_kp keeps the copies of both arrays for its two calls in its
-// frame, about 1 KiB of stack under the sanitizers, so recursion serves half the
-// shared depth budget.
+// Every level of rec_kp and mem_kp keeps the copies of both arrays for its two
+// calls in its frame, about 1 KiB of stack under the sanitizers, so recursion and
+// memoization serve half the shared depth budget.
 constexpr long long kMostRecursiveItems = guard::kMaxRecursionDepth / 2;
 
 // The call without item n-1 comes first, as the recurrence orders them; it is
@@ -51,33 +52,37 @@ int table_capacity(const std::vector<int>& wt, int W) {
     return total_weight < W ? static_cast<int>(total_weight + 1) : W;
 }
 
-// One cell of mem_kp's table: the best value of items 0..n-1 for capacity W,
-// -1 while unknown (every answer is at least 0). The arrays are mem_kp's own
-// copies, shared by reference, so a cell costs constant time instead of a copy
-// of both arrays per call.
-int mem_kp_cell(const std::vector<int>& wt, const std::vector<int>& val, int W, int n, std::vector<int>& memo,
-                std::size_t width) {
-    int& cell = memo[n * width + W];
-    if (cell != -1) return cell;
-    if (n == 0 || W == 0) {
-        cell = 0;
-    } else if (wt[n - 1] <= W) {
-        const int without = mem_kp_cell(wt, val, W, n - 1, memo, width);
-        const int with =
-            guard::checked_add(val[n - 1], mem_kp_cell(wt, val, W - wt[n - 1], n - 1, memo, width), "the total value");
-        cell = with > without ? with : without;
-    } else {
-        cell = mem_kp_cell(wt, val, W, n - 1, memo, width);
-    }
-    return cell;
+// mem_kp's table: row k holds the best values of items 0..k-1 for every capacity
+// up to memo_capacity, -1 while unknown (every answer is at least 0). main sizes
+// it and sets it to -1 before the first memoized call of a menu pass.
+std::vector<int> memo_kp;
+int memo_capacity = 0;
+
+void prepare_memo_kp(const std::vector<int>& wt, int W, int n) {
+    memo_capacity = W < 0 ? 0 : table_capacity(wt, W);  // a negative capacity is answered without the table
+    memo_kp.assign((static_cast<std::size_t>(n) + 1) * (static_cast<std::size_t>(memo_capacity) + 1), -1);
 }
 
+// Like rec_kp, every call gets its own copies of both arrays. A capacity above
+// memo_capacity behaves exactly like memo_capacity, so it shares that cell.
 int mem_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
     if (W < 0) return 0;  // a negative capacity holds no item, not even one of weight 0
-    const int capacity = table_capacity(wt, W);
-    const std::size_t width = static_cast<std::size_t>(capacity) + 1;
-    std::vector<int> memo((static_cast<std::size_t>(n) + 1) * width, -1);  // row k: the first k items
-    return mem_kp_cell(wt, val, capacity, n, memo, width);
+    const int key = W < memo_capacity ? W : memo_capacity;
+    int& cell = memo_kp[static_cast<std::size_t>(n) * (static_cast<std::size_t>(memo_capacity) + 1) + key];
+    if (cell != -1) return cell;
+    int best = 0;
+    if (n == 0 || W == 0) {
+        best = 0;
+    } else {
+        best = mem_kp(wt, val, W, n - 1);
+        if (wt[n - 1] <= W) {
+            const int with = guard::checked_add(val[n - 1], mem_kp(wt, val, W - wt[n - 1], n - 1), "the total value");
+            if (with > best) best = with;
+        }
+    }
+    // The reference stays valid: the table is never resized during the recursion.
+    cell = best;
+    return cell;
 }
 
 int tab_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
@@ -142,12 +147,13 @@ int main() {
             std::cout << sentence << "recusion is: " << best << std::endl;
         } else if (choice == 2 || choice == 3) {
             const std::string strategy = choice == 2 ? "memoization" : "tabulation";
-            if (choice == 2 && n > guard::kMaxRecursionDepth)
-                return guard::refuse("memoization serves at most " + std::to_string(guard::kMaxRecursionDepth) +
+            if (choice == 2 && n > kMostRecursiveItems)
+                return guard::refuse("memoization serves at most " + std::to_string(kMostRecursiveItems) +
                                      " items; this instance has " + std::to_string(n));
             if (W >= 0 && !guard::table_fits(n + 1LL, table_capacity(wt, W) + 1LL, sizeof(int)))
                 return guard::refuse(strategy + " serves tables of at most 4 GiB; " + std::to_string(n) +
                                      " items and capacity " + std::to_string(W) + " need more");
+            if (choice == 2) prepare_memo_kp(wt, W, n);
             const int best = choice == 2 ? mem_kp(wt, val, W, n) : tab_kp(wt, val, W, n);
             std::cout << sentence << strategy << " is: " << best << std::endl;
         } else {

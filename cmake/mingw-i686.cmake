@@ -1,5 +1,5 @@
 # Toolchain for 32-bit Windows console programs, cross-compiled with MinGW-w64
-# (Debian: g++-mingw-w64-i686). Use with `cmake --toolchain cmake/mingw-i686.cmake`.
+# (Debian: g++-mingw-w64-i686). Pass it as `cmake --toolchain <path to this file>`.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 

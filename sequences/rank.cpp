@@ -5,11 +5,11 @@
 // groups visited, `f1` additions into a group sum, `f2` group means written.
 //
 // Values that cannot be read (the input ends early, a token is not a number)
-// are ranked as zeros, as many as the count asks for. A count beyond what the
-// arrays of one value fit into the memory budget, or a negative count, is
-// refused. The group sum is kept in 64 bits: a group of 65,536 equal values
-// already sums beyond int, and with at most ~10^8 values every sum stays an
-// exact whole number, so the printed mean is exact.
+// are ranked as zeros, as many as the count asks for. A negative count is
+// refused, and so is a count whose arrays would not fit the memory budget. The
+// group sum is kept in 64 bits: a group of 65,536 equal values already sums
+// beyond int, and within the budget (about 10^8 values) every sum stays a whole
+// number below 2^53, so the sum and the printed mean are exact.
 
 #include <algorithm>
 #include <iostream>

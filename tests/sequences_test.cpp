@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@ namespace {
 using testing_support::Case;
 using testing_support::expect_dialogues;
 using testing_support::run_clean;
+using testing_support::split_lines;
 
 std::string repeat(const std::string& piece, std::size_t times) {
     std::string out;
@@ -105,10 +105,7 @@ void expect_tallies(const std::vector<Tally>& cases) {
     for (const Tally& c : cases) {
         SCOPED_TRACE("vote_tally: " + c.label);
         const std::string out = run_clean("vote_tally", c.input).out;
-        std::vector<std::string> lines;
-        std::string line;
-        std::istringstream stream(out);
-        while (std::getline(stream, line, '\n')) lines.push_back(line);
+        const std::vector<std::string> lines = split_lines(out);
         const bool ends_in_line_end = !out.empty() && out.back() == '\n';
         const std::size_t listed = c.registry.size() + 2 * c.members.size() + c.groups.size();
         ASSERT_FALSE(ends_in_line_end) << "output:\n" << out;

@@ -161,4 +161,11 @@ inline int add_counts(int a, int b) {
     return sum;
 }
 
+// long long sums that refuse instead of overflowing, for totals kept wider than int.
+inline long long checked_add_wide(long long a, long long b, const char* what) {
+    long long sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) refuse_and_exit(std::string(what) + " leaves the 64-bit range");
+    return sum;
+}
+
 }  // namespace guard

@@ -2,15 +2,17 @@
 //
 // A program refuses input it cannot serve with one line on standard output,
 // "Refused: <what was wrong, and what is served>", and still ends with status 0.
-// The same place holds the checked int arithmetic and the budgets that bound
-// recursion depth and the memory of tables whose size comes from the input.
+// The same place holds the checked int arithmetic, the budgets that bound
+// recursion depth and the memory of tables whose size comes from the input,
+// and the reading of counted lists that never lets a count alone size storage.
 #pragma once
 
 #include <cstddef>
 #include <cstdlib>
-#include <climits>
 #include <iostream>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace guard {
 
@@ -57,32 +59,44 @@ inline bool table_fits(long long rows, long long cols, std::size_t cell_bytes) {
                                                    kMemoryBudgetBytes / cell_bytes / static_cast<unsigned long long>(rows);
 }
 
+// The refusal of a sum or product that leaves int. Kept out of line, so that
+// the text it builds takes no room in the frames of the recursive functions
+// that use the checked arithmetic below.
+[[noreturn]] __attribute__((noinline, cold)) inline void refuse_beyond_int(const char* what) {
+    refuse_and_exit(std::string(what) + " leaves the int range");
+}
+
 // int sums and products that refuse instead of overflowing; `what` names the
 // quantity in the refusal line ("the total profit", ...).
 inline int checked_add(int a, int b, const char* what) {
     int sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) refuse_and_exit(std::string(what) + " leaves the int range");
+    if (__builtin_add_overflow(a, b, &sum)) refuse_beyond_int(what);
     return sum;
 }
 
 inline int checked_sub(int a, int b, const char* what) {
     int difference = 0;
-    if (__builtin_sub_overflow(a, b, &difference)) refuse_and_exit(std::string(what) + " leaves the int range");
+    if (__builtin_sub_overflow(a, b, &difference)) refuse_beyond_int(what);
     return difference;
 }
 
 inline int checked_mul(int a, int b, const char* what) {
     int product = 0;
-    if (__builtin_mul_overflow(a, b, &product)) refuse_and_exit(std::string(what) + " leaves the int range");
+    if (__builtin_mul_overflow(a, b, &product)) refuse_beyond_int(what);
     return product;
+}
+
+// Whether a value worked out in long long can be stored as an int: callers
+// compute exactly in the wider type and refuse only what an int cannot hold.
+inline bool fits_int(long long value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
 }
 
 // A sum gathered in long long and handed on as int, refused when it lies outside
 // the int range. Gathering it wide makes the result independent of the order of
 // the terms: it is the int total whenever that total fits.
 inline int checked_narrow(long long value, const char* what) {
-    if (value < INT_MIN || value > INT_MAX)
-        refuse_and_exit(std::string(what) + " " + std::to_string(value) + " leaves the int range");
+    if (!fits_int(value)) refuse_and_exit(std::string(what) + " " + std::to_string(value) + " leaves the int range");
     return static_cast<int>(value);
 }
 
@@ -96,6 +110,66 @@ inline int refuse_negative_count(const std::string& what, int count) {
 inline int refuse_cut_short(int test_case, const std::string& what) {
     return refuse("test case " + std::to_string(test_case) +
                   " is cut short: the input ends, or holds a token that is not an int, before " + what + " are read");
+}
+
+// Reads up to `count` ints from standard input into a list that grows as the
+// values arrive, so that a count read from the input never sizes storage by
+// itself. A value that cannot be read is kept as the 0 it reads as, and reading
+// stops there, since every later read of the failed stream would give 0 too.
+inline std::vector<int> read_ints(long long count) {
+    std::vector<int> values;
+    for (long long i = 0; i < count; ++i) {
+        int value = 0;
+        std::cin >> value;
+        values.push_back(value);
+        if (!std::cin) break;
+    }
+    return values;
+}
+
+// Limits of the strategies that work on two words of n and m characters: a
+// fixed memo of side x side cells, a heap table of (n+1) x (m+1) ints, and a
+// recursion at most n + m calls deep. Each writes its refusal line and returns
+// false when the words are beyond its limit.
+inline bool memo_serves_words(int n, int m, int side) {
+    if (n < side && m < side) return true;
+    refuse("memoization serves words of at most " + std::to_string(side - 1) + " characters; these have " +
+           std::to_string(n) + " and " + std::to_string(m));
+    return false;
+}
+
+inline bool table_serves_words(int n, int m) {
+    if (table_fits(n + 1LL, m + 1LL, sizeof(int))) return true;
+    refuse("tabulation serves tables of at most 4 GiB; words of " + std::to_string(n) + " and " + std::to_string(m) +
+           " characters need more");
+    return false;
+}
+
+inline bool recursion_serves_words(int n, int m) {
+    const long long depth = n + static_cast<long long>(m);
+    if (depth <= kMaxRecursionDepth) return true;
+    refuse("recursion serves words of at most " + std::to_string(kMaxRecursionDepth) +
+           " characters together; these have " + std::to_string(depth));
+    return false;
+}
+
+// Counts for tables that also fill cells their answer never reads, where a
+// refusal at the first overflowing cell could be wrong: a count beyond int is
+// held as kCountBeyondInt and stays so in every sum it enters, and the caller
+// refuses only when the cell it answers with holds it. Counts are 0 or more.
+inline constexpr int kCountBeyondInt = -1;
+
+inline int add_counts(int a, int b) {
+    int sum = 0;
+    if (a == kCountBeyondInt || b == kCountBeyondInt || __builtin_add_overflow(a, b, &sum)) return kCountBeyondInt;
+    return sum;
+}
+
+// long long sums that refuse instead of overflowing, for totals kept wider than int.
+inline long long checked_add_wide(long long a, long long b, const char* what) {
+    long long sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) refuse_and_exit(std::string(what) + " leaves the 64-bit range");
+    return sum;
 }
 
 }  // namespace guard

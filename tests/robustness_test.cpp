@@ -22,6 +22,7 @@ namespace {
 
 using testing_support::RunResult;
 using testing_support::run_clean;
+using namespace std::string_literals;
 
 // Far above what any case needs even under the sanitizers; it stops a hang.
 constexpr std::chrono::milliseconds kLimit{30000};
@@ -95,6 +96,29 @@ std::string every_byte_after(unsigned char from) {
 const std::string kLcsPrompts = "Input first string\nInput second string\n";
 const std::string kLcsMenu = "Enter your choice\n1:Memoization\n2:Tabulation\notherwise Recursion\n";
 
+const std::string kEditPrompt = "Enter 2 strings: \n";
+const std::string kEditMenu = "Enter your choice\n1.Memoization\n2.Tabulation\nelse. recursion\n\n";
+
+const std::string kKnapsackPass = std::string(64, '-') + "\n0/1 Knapsack\nEnter your choice\n1.Recursive\n" +
+                                  "2.Memoization\n3.Tabulation\n";
+const std::string kKnapsackHead = "Enter the value of n\nEnter capacity: \n" + kKnapsackPass;
+
+const std::string kFibonacciHead =
+    "Enter the value for n\nEnter your choice\n1. Memoization\n2. Tabulation\notherwise Recursion\n";
+
+const std::string kCoinsSize = "Enter the size of coins \n";
+const std::string kCoinsValues = kCoinsSize + "Enter the denomination of the coins: \n";
+const std::string kCoinsAmount = kCoinsValues + "Enter the weight of the coin: \n";
+const std::string kCoinsMenu = kCoinsAmount + "Enter your choice\n1.recursion\nelse DP\n";
+
+const std::string kGraphVertices = "Enter num of vertices: ";
+const std::string kGraphEdgeCount = kGraphVertices + "Enter the num of edges: ";
+const std::string kGraphEdges = kGraphEdgeCount + "Enter from and to edges\n";
+
+const std::string kMatrixLinks = "0\t1\t1\t0\t0\t\n1\t0\t1\t1\t0\t\n1\t1\t0\t0\t0\t\n0\t1\t0\t0\t0\t\n0\t0\t0\t0\t0\t\n"
+                                 "1 2 \n0 2 3 \n0 1 \n1 \n\n";
+const std::string kStringOps = "Helloo\nHello\n15\nolleH\nHello\nHello\tHOOOiii\nHOOOiii\tHello\n";
+
 std::vector<Program> programs() {
     const std::string million_a(1000000, 'a');
     const std::string million_b(1000000, 'b');
@@ -115,8 +139,7 @@ std::vector<Program> programs() {
              // The words are bytes 33 to 255 and 0 to 8, then 14 to 31; the choice 2 follows.
              {"every byte value once, with tabulation chosen", every_byte_after(32) + "2",
               kLcsPrompts + kLcsMenu + "The length of longest subsequence string using tabulation is: 0\n"},
-             {"bytes 128 to 255 and NUL compare as plain bytes", std::string("\xff\x80\0z", 4) + " " +
-                                                                    std::string("\x80z\0", 3) + " 1",
+             {"bytes 128 to 255 and NUL compare as plain bytes", "\xff\x80\0z \x80z\0 1"s,
               kLcsPrompts + kLcsMenu + "The length of longest subsequence string using memoization is: 2\n"},
          }},
         {"job_deadlines",
@@ -146,6 +169,132 @@ std::vector<Program> programs() {
              {"the extremes of int as times", "1 3 -2147483648 -2147483648 2147483647 2147483647 0 2147483647",
               "2\n"},
          }},
+        {"edit_distance_menu",
+         {"horse", "ros", "2"},
+         {{0, kEditPrompt}, {2, kEditPrompt + kEditMenu}},
+         {
+             // The words are bytes 33 to 255 and 0 to 8, then 14 to 31: no byte in common.
+             {"every byte value once, with tabulation chosen", every_byte_after(32) + "2",
+              kEditPrompt + kEditMenu + "The minimum elem to be inserted, deleted or replaced using tabulation is:232\n"},
+         }},
+        {"knapsack_menu",
+         {"3", "10", "20", "30", "60", "100", "120", "50", "1", "3", "9"},
+         {{0, "Enter the value of n\n"},
+          {7, "Enter the value of n\nEnter capacity: \n"},
+          {8, kKnapsackHead},
+          {9, kKnapsackHead + "The Maximum capacity of Knapsack using recusion is: 220\n" + kKnapsackPass},
+          {10, kKnapsackHead + "The Maximum capacity of Knapsack using recusion is: 220\n" + kKnapsackPass +
+                   "The Maximum capacity of Knapsack using tabulation is: 220\n" + kKnapsackPass}},
+         {
+             {"every byte value once: the number of items is not a number", every_byte_after(255),
+              "Enter the value of n\nRefused: the number of items is missing or not an int\n"},
+         }},
+        {"fibonacci_menu",
+         {"10", "2"},
+         {{0, "Enter the value for n\n"}, {1, kFibonacciHead}},
+         {
+             {"every byte value once: index and choice are not numbers", every_byte_after(255),
+              kFibonacciHead + "Fibonacci of 0 using Recursion is 0\n"},
+         }},
+        {"coin_ways_menu",
+         {"3", "1", "2", "5", "5", "2"},
+         {{0, kCoinsSize}, {1, kCoinsValues}, {4, kCoinsAmount}, {5, kCoinsMenu}},
+         {
+             {"every byte value once: the number of denominations is not a number", every_byte_after(255),
+              kCoinsSize + "Refused: the number of denominations is missing or not an int\n"},
+         }},
+        {"breadth_walk",
+         {"5", "3", "0", "1", "0", "2", "3", "4"},
+         {{0, kGraphVertices}, {1, kGraphEdgeCount}, {2, kGraphEdges}},
+         {
+             {"every byte value once: no vertex and no edge", every_byte_after(255),
+              kGraphEdges + "\nThe contents of graph\nBFS traversal of the graph\nSeparate component count: 0\n"},
+         }},
+        {"depth_walk",
+         {"4", "3", "0", "1", "0", "2", "1", "3"},
+         {{0, kGraphVertices}, {1, kGraphEdgeCount}, {2, kGraphEdges}},
+         {
+             {"every byte value once: no vertex and no edge", every_byte_after(255),
+              kGraphEdges + "\nThe contents of graph\n\nSeparate component count: 0\n"},
+         }},
+        {"hop_distance",
+         {"4", "4", "0", "1", "1", "2", "2", "3", "3", "0", "0"},
+         {},
+         {
+             {"every byte value once: no vertex, so no source", every_byte_after(255),
+              "Refused: the source vertex is 0, but the graph has no vertices\n"},
+         }},
+        {"matrix_links",
+         {},
+         {{0, kMatrixLinks}},
+         {
+             {"every byte value once is never read", every_byte_after(255), kMatrixLinks},
+         }},
+        {"island_tally",
+         {"1", "1", "0", "0", "1", "1", "0", "1", "0", "0", "0", "1", "1", "0", "0", "0", "0", "0", "1", "1"},
+         {},
+         {
+             {"every byte value once: no cell is a number", every_byte_after(255), "0\n"},
+         }},
+        {"min_coins",
+         {"3", "1", "2", "5", "11"},
+         {},
+         {
+             {"every byte value once: no coin and no amount", every_byte_after(255), "op:-1"},
+         }},
+        {"frog_hops",
+         {"6", "30", "10", "60", "10", "60", "50"},
+         {},
+         {
+             {"every byte value once: no stone", every_byte_after(255), "0\n"},
+         }},
+        {"least_number",
+         {"3", "20", "3", "9", "1", "28", "3"},
+         {{3, "2\t9\t9\t\n299\n"}, {5, "2\t9\t9\t\n299\n9\t\n9\n"}},
+         {
+             {"every byte value once: the number of test cases is not a number", every_byte_after(255), ""},
+         }},
+        {"quirky_add",
+         {"56", "55"},
+         {},
+         {
+             {"every byte value once: no operand is a number", every_byte_after(255), "0\n"},
+         }},
+        {"tie_ranks",
+         {"6", "40", "10", "20", "10", "40", "30"},
+         {},
+         {
+             {"every byte value once: the count is not a number", every_byte_after(255), "\nw: 0\tf1: 0\tf2: 0\n"},
+         }},
+        {"vote_tally",
+         {"3", "4", "a", "X", "b", "X", "c", "Y", "a", "X", "X", "c"},
+         {},
+         {
+             {"every byte value once: the counts are not numbers", every_byte_after(255), "0"},
+             {"bytes 128 to 255 and NUL are words like any other",
+              "1 2 \xff\x80 \0g \xff\x80 \0g"s,
+              "\xff\x80\t\0g\nr1\n\xff\x80\t1\n\0g\t1\n1"s},
+         }},
+        {"interval_chains",
+         {"3", "10", "0", "5", "6", "2", "7", "8", "1", "1"},
+         {},
+         {
+             {"every byte value once: the count is not a number", every_byte_after(255), "\n0\n"},
+         }},
+        {"string_ops",
+         {},
+         {{0, kStringOps}},
+         {
+             {"every byte value once is never read", every_byte_after(255), kStringOps},
+         }},
+        {"char_overlap",
+         {"banana", "ananas"},
+         {},
+         {
+             {"every byte value once: the words share no byte", every_byte_after(255), "0\n"},
+             {"bytes 128 to 255 and NUL have counters of their own", "\xff\xff\x80\0 \xff\0\x7f"s,
+              "3\n"},
+         }},
     };
 }
 
@@ -167,7 +316,7 @@ TEST_P(Robustness, GarbageAtEveryToken) {
         {"1e5", "a number with an exponent"},
         {"3.5", "a number with a fraction"},
         {"\x80\x9f\xc3\xa9\xfe\xff", "bytes 128 to 255"},
-        {std::string("\0\0x", 3), "NUL bytes"},
+        {"\0\0x"s, "NUL bytes"},
     };
     for (std::size_t k = 0; k < p.tokens.size(); ++k)
         for (const auto& [token, what] : garbage) expect_robust_with(p, k, token, what);

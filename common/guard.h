@@ -2,14 +2,17 @@
 //
 // A program refuses input it cannot serve with one line on standard output,
 // "Refused: <what was wrong, and what is served>", and still ends with status 0.
-// The same place holds the checked int arithmetic and the budgets that bound
-// recursion depth and the memory of tables whose size comes from the input.
+// The same place holds the checked int arithmetic, the budgets that bound
+// recursion depth and the memory of tables whose size comes from the input,
+// and the reading of counted lists that never lets a count alone size storage.
 #pragma once
 
 #include <cstddef>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace guard {
 
@@ -70,6 +73,47 @@ inline int checked_mul(int a, int b, const char* what) {
     int product = 0;
     if (__builtin_mul_overflow(a, b, &product)) refuse_and_exit(std::string(what) + " leaves the int range");
     return product;
+}
+
+// Whether a value worked out in long long can be stored as an int: callers
+// compute exactly in the wider type and refuse only what an int cannot hold.
+inline bool fits_int(long long value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
+// A sum gathered in long long and handed on as int, refused when it lies outside
+// the int range. Gathering it wide makes the result independent of the order of
+// the terms: it is the int total whenever that total fits.
+inline int checked_narrow(long long value, const char* what) {
+    if (!fits_int(value)) refuse_and_exit(std::string(what) + " " + std::to_string(value) + " leaves the int range");
+    return static_cast<int>(value);
+}
+
+// Refusals of the counted series: a count below zero ("the number of jobs in test
+// case 2"), and a test case that the input ends, or breaks with a token that is not
+// an int, before `what` ("all its jobs") are read. Both return 0 for main.
+inline int refuse_negative_count(const std::string& what, int count) {
+    return refuse(what + " must not be negative; it is " + std::to_string(count));
+}
+
+inline int refuse_cut_short(int test_case, const std::string& what) {
+    return refuse("test case " + std::to_string(test_case) +
+                  " is cut short: the input ends, or holds a token that is not an int, before " + what + " are read");
+}
+
+// Reads up to `count` ints from standard input into a list that grows as the
+// values arrive, so that a count read from the input never sizes storage by
+// itself. A value that cannot be read is kept as the 0 it reads as, and reading
+// stops there, since every later read of the failed stream would give 0 too.
+inline std::vector<int> read_ints(long long count) {
+    std::vector<int> values;
+    for (long long i = 0; i < count; ++i) {
+        int value = 0;
+        std::cin >> value;
+        values.push_back(value);
+        if (!std::cin) break;
+    }
+    return values;
 }
 
 }  // namespace guard

@@ -1,0 +1,78 @@
+// fraction_fill: reads a counted series of test cases, each a list of items given
+// as (weight, value) followed by a capacity, and prints for each the total value
+// of a fractional knapsack: items by value per unit of weight, highest first, are
+// taken whole while they fit, and the first one that does not fit is taken in the
+// fraction that fills the capacity.
+//
+// The fraction is capacity / weight, computed in double and only then multiplied
+// by the value, and the total prints in the stream's default format (6.66667,
+// 1e+06). The walk goes on while the capacity is exactly 0, so the next item of
+// positive weight adds a fraction of 0 and ends it. An item of weight 0 has an
+// infinite ratio and is taken whole without using capacity (a negative capacity
+// takes none of it); one that also has value 0 has no ratio at all and is ranked
+// as ratio 0, so the sort keeps a consistent order. A capacity left outside the
+// int range, negative counts and a test case that the input cuts short are
+// refused.
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/guard.h"
+
+// Value per unit of weight. 0/0 would be NaN, which compares false with every
+// ratio and would leave the sort without a consistent order.
+double ratio(std::pair<int, int> item) {
+    if (item.first == 0 && item.second == 0) return 0.0;
+    return static_cast<double>(item.second) / static_cast<double>(item.first);
+}
+
+bool cmp(std::pair<int, int> a, std::pair<int, int> b) { return ratio(a) > ratio(b); }
+
+double frac_Knapsack(int n, std::pair<int, int>* arr, int capacity) {
+    std::sort(arr, arr + n, cmp);
+    double total = 0;
+    for (int i = 0; i < n; ++i) {
+        const int weight = arr[i].first;
+        const double value = static_cast<double>(arr[i].second);
+        if (capacity >= weight) {
+            total += value;
+            capacity = guard::checked_sub(capacity, weight, "the capacity left");
+        } else {
+            // Here capacity < weight, so a weight of 0 means a negative capacity: none of the
+            // item fits, where dividing by 0 would make the total infinite or NaN.
+            if (weight != 0) total += static_cast<double>(capacity) / static_cast<double>(weight) * value;
+            break;
+        }
+    }
+    return total;
+}
+
+int main() {
+    std::ios::sync_with_stdio(false);
+    int t = 0;
+    if (!(std::cin >> t)) t = 0;
+    if (t < 0) return guard::refuse_negative_count("the number of test cases", t);
+    int test_case = 0;
+    while (t--) {
+        ++test_case;
+        int n = 0;
+        if (!(std::cin >> n)) return guard::refuse_cut_short(test_case, "all its items and its capacity");
+        if (n < 0)
+            return guard::refuse_negative_count("the number of items in test case " + std::to_string(test_case), n);
+        std::vector<std::pair<int, int>> items;  // grows as items arrive, never sized from n alone
+        for (int i = 0; i < n; ++i) {
+            std::pair<int, int> item;
+            if (!(std::cin >> item.first >> item.second))
+                return guard::refuse_cut_short(test_case, "all its items and its capacity");
+            items.push_back(item);
+        }
+        int capacity = 0;
+        if (!(std::cin >> capacity)) return guard::refuse_cut_short(test_case, "all its items and its capacity");
+        const double total = frac_Knapsack(n, items.data(), capacity);
+        std::cout << total << std::endl;
+    }
+    return 0;
+}

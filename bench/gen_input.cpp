@@ -93,11 +93,11 @@ void chain(const Args& a, Out& out) {
     for (long long k = 0; k + 1 < a[0]; ++k) out.num(k).ch(' ').num(k + 1).ch('\n');
 }
 
-// One test case of N jobs: deadlines 1..N, profits 1..1000.
+// One test case of N jobs: deadlines 1..DMAX, profits 1..1000 (a total inside int).
 void jobs(const Args& a, Out& out) {
     Rng rng(31);
     out.text("1\n").num(a[0]).ch('\n');
-    for (long long k = 0; k < a[0]; ++k) out.num(rng.in(1, a[0])).ch(' ').num(rng.in(1, 1000)).ch('\n');
+    for (long long k = 0; k < a[0]; ++k) out.num(rng.in(1, a[1])).ch(' ').num(rng.in(1, 1000)).ch('\n');
 }
 
 // One test case of N items (weight and value 1..1000) and half their total weight as capacity.
@@ -211,7 +211,7 @@ const std::map<std::string, Shape> kShapes = {
     {"words", {words, 4, "LEN1 LEN2 FIRST_CHAR_CODE LAST_CHAR_CODE"}},
     {"graph", {graph, 2, "V E"}},
     {"chain", {chain, 1, "V"}},
-    {"jobs", {jobs, 1, "N"}},
+    {"jobs", {jobs, 2, "N DMAX"}},
     {"items", {items, 1, "N"}},
     {"activities", {activities, 1, "N"}},
     {"values", {values, 3, "N LO HI"}},

@@ -81,11 +81,18 @@ BENCHES = [
           need=graph_need(N6, 2 * N6, 1 + 4)),
     Bench("depth_walk", "depth_walk", ["graph", N6, 2 * N6], "i*", "V=1e6 E=2e6 random", "ratio",
           need=graph_need(N6, 2 * N6, 1 + 8)),
+    Bench("breadth_walk/chain", "breadth_walk", ["chain", N6], "i*", "V=1e6 chain", "ratio",
+          need=graph_need(N6, N6 - 1, 1 + 4)),
     Bench("depth_walk/chain", "depth_walk", ["chain", N6], "i*", "V=1e6 chain", "ratio",
           need=graph_need(N6, N6 - 1, 1 + 8)),
     Bench("hop_distance", "hop_distance", ["graph", N6, 2 * N6], "i*", "V=1e6 E=2e6 random", "ratio",
           need=graph_need(N6, 2 * N6, 1 + 4 + 4), tail="0"),
-    Bench("job_deadlines", "job_deadlines", ["jobs", N6], "i*", "t=1 n=1e6", "ratio", need=N6 * (8 + 4)),
+    Bench("hop_distance/chain", "hop_distance", ["chain", N6], "i*", "V=1e6 chain", "ratio",
+          need=graph_need(N6, N6 - 1, 1 + 4 + 4), tail="0"),
+    Bench("job_deadlines", "job_deadlines", ["jobs", N6, N6], "i*", "t=1 n=1e6", "ratio", need=N6 * (8 + 4)),
+    # Deadlines far beyond the number of jobs: the slots a job is put into, not the largest deadline.
+    Bench("job_deadlines/far", "job_deadlines", ["jobs", N6, 2_000_000_000], "i*", "t=1 n=1e6, deadlines to 2e9",
+          "ratio", need=N6 * (8 + 4)),
     Bench("fraction_fill", "fraction_fill", ["items", N6], "i*", "t=1 n=1e6", "ratio", need=N6 * 8),
     Bench("activity_pick", "activity_pick", ["activities", N6], "i*", "t=1 n=1e6", "ratio", need=N6 * 8),
     # Values from 500,000: about 432,000 distinct ones, so most ranks are shared.
@@ -175,14 +182,15 @@ def timed(command, stdin_path, stdout=os.devnull):
 
 
 def record(b, stdin_path):
-    """One run with every write to standard output logged; returns the recording's path prefix
-    and the exit status. Started directly: the preloaded logger must see only the program."""
+    """One run with every write to standard output logged; returns the recording's path prefix,
+    the exit status and standard error (empty unless something, a sanitizer say, complained).
+    Started directly: the preloaded logger must see only the program."""
     prefix = OUT / "recordings" / b.name.replace("/", "-")
     prefix.parent.mkdir(parents=True, exist_ok=True)
     env = dict(os.environ, LD_PRELOAD=str(TOOLS / "libwrite_log.so"), BENCH_WRITE_LOG=f"{prefix}.writes")
     with open(stdin_path, "rb") as stdin, open(f"{prefix}.out", "wb") as out:
-        status = subprocess.run([BIN / b.program], stdin=stdin, stdout=out, env=env).returncode
-    return prefix, status
+        run = subprocess.run([BIN / b.program], stdin=stdin, stdout=out, stderr=subprocess.PIPE, env=env)
+    return prefix, run.returncode, run.stderr
 
 
 def measure(b, runs):
@@ -192,9 +200,10 @@ def measure(b, runs):
         row.note = "not built yet"
         return row
     stdin_path = input_file(b)
-    prefix, status = record(b, stdin_path)
-    if status != 0:
-        row.note = f"exit status {status}"
+    prefix, status, errors = record(b, stdin_path)
+    if status != 0 or errors:
+        row.note = f"exit status {status}" + (f", standard error: {errors[:200].decode(errors='replace')}"
+                                              if errors else "")
         return row
     output = Path(f"{prefix}.out")
     with open(output, "rb") as f:
@@ -280,7 +289,11 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="timed runs per program and floor (default 5)")
     parser.add_argument("--only", nargs="*", default=[], help="benchmarks whose name contains one of these")
     parser.add_argument("--no-build", action="store_true", help="use the programs and tools already built")
+    parser.add_argument("--bin", type=Path, help="take the programs from this folder instead of build/bin")
     args = parser.parse_args()
+    global BIN
+    if args.bin:
+        BIN = args.bin.resolve()
     if not args.no_build:
         build()
     selected = [b for b in BENCHES if not args.only or any(t in b.name for t in args.only)]

@@ -187,7 +187,10 @@ def record(b, stdin_path):
     Started directly: the preloaded logger must see only the program."""
     prefix = OUT / "recordings" / b.name.replace("/", "-")
     prefix.parent.mkdir(parents=True, exist_ok=True)
-    env = dict(os.environ, LD_PRELOAD=str(TOOLS / "libwrite_log.so"), BENCH_WRITE_LOG=f"{prefix}.writes")
+    # A sanitizer build insists on coming first among the loaded libraries; the logger only wraps two calls.
+    sanitizer = os.environ.get("ASAN_OPTIONS", "")
+    env = dict(os.environ, LD_PRELOAD=str(TOOLS / "libwrite_log.so"), BENCH_WRITE_LOG=f"{prefix}.writes",
+               ASAN_OPTIONS=(sanitizer + ":" if sanitizer else "") + "verify_asan_link_order=0")
     with open(stdin_path, "rb") as stdin, open(f"{prefix}.out", "wb") as out:
         run = subprocess.run([BIN / b.program], stdin=stdin, stdout=out, stderr=subprocess.PIPE, env=env)
     return prefix, run.returncode, run.stderr

@@ -55,23 +55,30 @@ inline bool table_fits(long long rows, long long cols, std::size_t cell_bytes) {
                                                    kMemoryBudgetBytes / cell_bytes / static_cast<unsigned long long>(rows);
 }
 
+// The refusal of a sum or product that leaves int. Kept out of line, so that
+// the text it builds takes no room in the frames of the recursive functions
+// that use the checked arithmetic below.
+[[noreturn]] __attribute__((noinline, cold)) inline void refuse_beyond_int(const char* what) {
+    refuse_and_exit(std::string(what) + " leaves the int range");
+}
+
 // int sums and products that refuse instead of overflowing; `what` names the
 // quantity in the refusal line ("the total profit", ...).
 inline int checked_add(int a, int b, const char* what) {
     int sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) refuse_and_exit(std::string(what) + " leaves the int range");
+    if (__builtin_add_overflow(a, b, &sum)) refuse_beyond_int(what);
     return sum;
 }
 
 inline int checked_sub(int a, int b, const char* what) {
     int difference = 0;
-    if (__builtin_sub_overflow(a, b, &difference)) refuse_and_exit(std::string(what) + " leaves the int range");
+    if (__builtin_sub_overflow(a, b, &difference)) refuse_beyond_int(what);
     return difference;
 }
 
 inline int checked_mul(int a, int b, const char* what) {
     int product = 0;
-    if (__builtin_mul_overflow(a, b, &product)) refuse_and_exit(std::string(what) + " leaves the int range");
+    if (__builtin_mul_overflow(a, b, &product)) refuse_beyond_int(what);
     return product;
 }
 
@@ -114,6 +121,51 @@ inline std::vector<int> read_ints(long long count) {
         if (!std::cin) break;
     }
     return values;
+}
+
+// Limits of the strategies that work on two words of n and m characters: a
+// fixed memo of side x side cells, a heap table of (n+1) x (m+1) ints, and a
+// recursion at most n + m calls deep. Each writes its refusal line and returns
+// false when the words are beyond its limit.
+inline bool memo_serves_words(int n, int m, int side) {
+    if (n < side && m < side) return true;
+    refuse("memoization serves words of at most " + std::to_string(side - 1) + " characters; these have " +
+           std::to_string(n) + " and " + std::to_string(m));
+    return false;
+}
+
+inline bool table_serves_words(int n, int m) {
+    if (table_fits(n + 1LL, m + 1LL, sizeof(int))) return true;
+    refuse("tabulation serves tables of at most 4 GiB; words of " + std::to_string(n) + " and " + std::to_string(m) +
+           " characters need more");
+    return false;
+}
+
+inline bool recursion_serves_words(int n, int m) {
+    const long long depth = n + static_cast<long long>(m);
+    if (depth <= kMaxRecursionDepth) return true;
+    refuse("recursion serves words of at most " + std::to_string(kMaxRecursionDepth) +
+           " characters together; these have " + std::to_string(depth));
+    return false;
+}
+
+// Counts for tables that also fill cells their answer never reads, where a
+// refusal at the first overflowing cell could be wrong: a count beyond int is
+// held as kCountBeyondInt and stays so in every sum it enters, and the caller
+// refuses only when the cell it answers with holds it. Counts are 0 or more.
+inline constexpr int kCountBeyondInt = -1;
+
+inline int add_counts(int a, int b) {
+    int sum = 0;
+    if (a == kCountBeyondInt || b == kCountBeyondInt || __builtin_add_overflow(a, b, &sum)) return kCountBeyondInt;
+    return sum;
+}
+
+// long long sums that refuse instead of overflowing, for totals kept wider than int.
+inline long long checked_add_wide(long long a, long long b, const char* what) {
+    long long sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) refuse_and_exit(std::string(what) + " leaves the 64-bit range");
+    return sum;
 }
 
 }  // namespace guard

@@ -80,23 +80,17 @@ int main() {
     std::cin >> choice;
 
     if (choice == 1) {
-        if (n >= kMemoSide || m >= kMemoSide)
-            return guard::refuse("memoization serves words of at most 99 characters; these have " +
-                                 std::to_string(n) + " and " + std::to_string(m));
+        if (!guard::memo_serves_words(n, m, kMemoSide)) return 0;
         for (int i = 0; i <= n; ++i)
             for (int j = 0; j <= m; ++j) memo[i][j] = -1;
         std::cout << "The length of longest subsequence string using memoization is: " << memlcs(first, second, n, m)
                   << std::endl;
     } else if (choice == 2) {
-        if (!guard::table_fits(n + 1LL, m + 1LL, sizeof(int)))
-            return guard::refuse("tabulation serves tables of at most 4 GiB; words of " + std::to_string(n) + " and " +
-                                 std::to_string(m) + " characters need more");
+        if (!guard::table_serves_words(n, m)) return 0;
         std::cout << "The length of longest subsequence string using tabulation is: " << tablcs(first, second, n, m)
                   << std::endl;
     } else {
-        if (n + static_cast<long long>(m) > guard::kMaxRecursionDepth)
-            return guard::refuse("recursion serves words of at most " + std::to_string(guard::kMaxRecursionDepth) +
-                                 " characters together; these have " + std::to_string(n + static_cast<long long>(m)));
+        if (!guard::recursion_serves_words(n, m)) return 0;
         std::cout << "The length of longest subsequence string using recursion is: " << reclcs(first, second, n, m)
                   << std::endl;
     }

@@ -20,6 +20,7 @@ namespace {
 using testing_support::Case;
 using testing_support::expect_dialogues;
 using testing_support::run_clean;
+using testing_support::split_lines;
 
 const std::string kVertexPrompt = "Enter num of vertices: ";
 const std::string kPrompts = kVertexPrompt + "Enter the num of edges: ";
@@ -333,13 +334,6 @@ std::vector<int> numbers_in(const std::string& line) {
     std::vector<int> xs;
     for (int x = 0; in >> x;) xs.push_back(x);
     return xs;
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 TEST(ListPrograms, AgreeWithIndependentComputationsOnRandomGraphs) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,13 @@ RunResult run_clean(const std::string& deliverable, const std::string& input, st
     EXPECT_EQ(run.exit_status, 0) << deliverable << " exit status";
     EXPECT_EQ(run.err, "") << deliverable << " wrote to standard error";
     return run;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 void expect_dialogues(const std::string& deliverable, const std::vector<Case>& cases) {

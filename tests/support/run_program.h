@@ -43,4 +43,8 @@ void expect_dialogues(const std::string& deliverable, const std::vector<Case>& c
 RunResult run_clean(const std::string& deliverable, const std::string& input,
                     std::chrono::milliseconds limit = kDefaultLimit);
 
+// The lines of a program's output, without their line ends; text after the last
+// line end, if any, is the last element.
+std::vector<std::string> split_lines(const std::string& text);
+
 }  // namespace testing_support

@@ -1,0 +1,102 @@
+// edit_distance_menu: reads two words and prints their edit distance, the least
+// number of single-character insertions, deletions and replacements that turn
+// the first word into the second. A menu picks memoization, tabulation or, for
+// every other choice, plain recursion; unlike the subsequence program there is no
+// shortcut for equal words, so the menu is always shown. Every strategy takes
+// both words by value, so each call, recursive ones included, works on its own
+// copies.
+//
+// Limits: memoization uses the fixed 100 x 100 `memo` (words of at most 99
+// characters), recursion is bounded by the shared depth budget, and the
+// tabulation table lives on the heap within the shared memory budget. Input
+// beyond a limit is refused with one line.
+
+#include <iostream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/guard.h"
+
+int memo[100][100];  // memo[i][j]: distance of the first i and first j characters, -1 while unknown
+constexpr int kMemoSide = 100;
+constexpr std::size_t kLongestWord = std::numeric_limits<int>::max();  // lengths are held as int
+
+int mini(int a, int b, int c) {
+    if (a < b) return a < c ? a : c;
+    return b < c ? b : c;
+}
+
+// The three sub-distances are computed replace, delete, insert, and handed to
+// mini as insert, delete, replace.
+int receD(std::string X, std::string Y, int i, int j) {
+    if (i == 0) return j;
+    if (j == 0) return i;
+    if (X[i - 1] == Y[j - 1]) return receD(X, Y, i - 1, j - 1);
+    const int replace = receD(X, Y, i - 1, j - 1);
+    const int remove = receD(X, Y, i - 1, j);
+    const int insert = receD(X, Y, i, j - 1);
+    return 1 + mini(insert, remove, replace);
+}
+
+int memeD(std::string X, std::string Y, int i, int j) {
+    if (memo[i][j] != -1) return memo[i][j];
+    if (i == 0) {
+        memo[i][j] = j;
+    } else if (j == 0) {
+        memo[i][j] = i;
+    } else if (X[i - 1] == Y[j - 1]) {
+        memo[i][j] = memeD(X, Y, i - 1, j - 1);
+    } else {
+        const int replace = memeD(X, Y, i - 1, j - 1);
+        const int remove = memeD(X, Y, i - 1, j);
+        const int insert = memeD(X, Y, i, j - 1);
+        memo[i][j] = 1 + mini(insert, remove, replace);
+    }
+    return memo[i][j];
+}
+
+int tabeD(std::string X, std::string Y, int n, int m) {
+    const std::size_t width = static_cast<std::size_t>(m) + 1;
+    std::vector<int> T((static_cast<std::size_t>(n) + 1) * width);  // row i starts at i * width
+    for (int i = 0; i <= n; ++i) T[i * width] = i;
+    for (int j = 0; j <= m; ++j) T[j] = j;
+    for (int i = 1; i <= n; ++i) {
+        const int* above = &T[(i - 1) * width];
+        int* row = &T[i * width];
+        const char x = X[i - 1];
+        for (int j = 1; j <= m; ++j)
+            row[j] = x == Y[j - 1] ? above[j - 1] : 1 + mini(row[j - 1], above[j], above[j - 1]);
+    }
+    return T[n * width + m];
+}
+
+int main() {
+    std::ios::sync_with_stdio(false);
+    std::string first, second;
+    std::cout << "Enter 2 strings: " << std::endl;
+    std::cin >> first >> second;
+    if (first.size() > kLongestWord || second.size() > kLongestWord)
+        return guard::refuse("words longer than " + std::to_string(kLongestWord) + " characters are not served");
+    const int n = static_cast<int>(first.size());
+    const int m = static_cast<int>(second.size());
+
+    std::cout << "Enter your choice\n1.Memoization\n2.Tabulation\nelse. recursion\n" << std::endl;
+    int choice = 0;  // stays 0 when no choice can be read, which selects recursion
+    std::cin >> choice;
+
+    const std::string sentence = "The minimum elem to be inserted, deleted or replaced using ";
+    if (choice == 1) {
+        if (!guard::memo_serves_words(n, m, kMemoSide)) return 0;
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; j <= m; ++j) memo[i][j] = -1;
+        std::cout << sentence << "memoization is:" << memeD(first, second, n, m) << std::endl;
+    } else if (choice == 2) {
+        if (!guard::table_serves_words(n, m)) return 0;
+        std::cout << sentence << "tabulation is:" << tabeD(first, second, n, m) << std::endl;
+    } else {
+        if (!guard::recursion_serves_words(n, m)) return 0;
+        std::cout << sentence << "recursion is:" << receD(first, second, n, m) << std::endl;
+    }
+    return 0;
+}

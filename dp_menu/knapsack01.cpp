@@ -1,0 +1,164 @@
+// knapsack_menu: reads n items (all weights, then all values) and a capacity,
+// then serves one menu choice after another on that same instance: recursion,
+// memoization or tabulation, each printing the greatest total value of items
+// whose weights fit in the capacity, every item taken whole or not at all. The
+// first choice outside the menu ends the program. The twist of this recurrence:
+// a remaining capacity of 0 is worth 0 even when items of weight 0 are left, so
+// the order of the items can matter; memoization and tabulation follow
+// recursion there exactly.
+//
+// Limits: the instance is refused when it cannot be read whole, when n is
+// negative or when a weight is negative. A negative capacity holds no item, so
+// every strategy answers 0. Recursion and memoization go one level deeper per
+// item and serve as many items as their frames allow within the shared depth
+// budget, each call on its own copies of both arrays; the tables of
+// memoization and tabulation live on the heap
+// within the shared memory budget. A total value beyond int is refused: every
+// sum formed is a sub-result for fewer items and no more capacity, which never
+// exceeds the answer, so a sum leaves int only when the answer does.
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "common/guard.h"
+
+int i;  // index of both reading loops
+
+// Every level of rec_kp and mem_kp keeps the copies of both arrays for its two
+// calls in its frame, about 1 KiB of stack under the sanitizers, so recursion and
+// memoization serve half the shared depth budget.
+constexpr long long kMostRecursiveItems = guard::kMaxRecursionDepth / 2;
+
+// The call without item n-1 comes first, as the recurrence orders them; it is
+// also the whole answer when the item does not fit. Two call sites only, since
+// each holds copies of both arrays in this frame and the frames must stay small
+// for deep recursion.
+int rec_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
+    if (n == 0 || W == 0) return 0;
+    const int without = rec_kp(wt, val, W, n - 1);
+    if (wt[n - 1] > W) return without;
+    const int with = guard::checked_add(val[n - 1], rec_kp(wt, val, W - wt[n - 1], n - 1), "the total value");
+    return with > without ? with : without;
+}
+
+// Largest capacity the tables need for a capacity W of 0 or more. A capacity
+// above the total weight S fits every item at every step and never falls to 0,
+// so all such capacities give the answer of S + 1; the tables stop there.
+int table_capacity(const std::vector<int>& wt, int W) {
+    long long total_weight = 0;
+    for (int w : wt) total_weight += w;
+    return total_weight < W ? static_cast<int>(total_weight + 1) : W;
+}
+
+// mem_kp's table: row k holds the best values of items 0..k-1 for every capacity
+// up to memo_capacity, -1 while unknown (every answer is at least 0). main sizes
+// it and sets it to -1 before the first memoized call of a menu pass.
+std::vector<int> memo_kp;
+int memo_capacity = 0;
+
+void prepare_memo_kp(const std::vector<int>& wt, int W, int n) {
+    memo_capacity = W < 0 ? 0 : table_capacity(wt, W);  // a negative capacity is answered without the table
+    memo_kp.assign((static_cast<std::size_t>(n) + 1) * (static_cast<std::size_t>(memo_capacity) + 1), -1);
+}
+
+// Like rec_kp, every call gets its own copies of both arrays. A capacity above
+// memo_capacity behaves exactly like memo_capacity, so it shares that cell.
+int mem_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
+    if (W < 0) return 0;  // a negative capacity holds no item, not even one of weight 0
+    const int key = W < memo_capacity ? W : memo_capacity;
+    int& cell = memo_kp[static_cast<std::size_t>(n) * (static_cast<std::size_t>(memo_capacity) + 1) + key];
+    if (cell != -1) return cell;
+    int best = 0;
+    if (n == 0 || W == 0) {
+        best = 0;
+    } else {
+        best = mem_kp(wt, val, W, n - 1);
+        if (wt[n - 1] <= W) {
+            const int with = guard::checked_add(val[n - 1], mem_kp(wt, val, W - wt[n - 1], n - 1), "the total value");
+            if (with > best) best = with;
+        }
+    }
+    // The reference stays valid: the table is never resized during the recursion.
+    cell = best;
+    return cell;
+}
+
+int tab_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
+    if (W < 0) return 0;
+    const int capacity = table_capacity(wt, W);
+    const std::size_t width = static_cast<std::size_t>(capacity) + 1;
+    std::vector<int> T((static_cast<std::size_t>(n) + 1) * width, 0);  // row 0 and column 0 stay 0
+    for (int k = 1; k <= n; ++k) {
+        const int* above = &T[(k - 1) * width];
+        int* row = &T[k * width];
+        const int w = wt[k - 1], v = val[k - 1];
+        for (int c = 1; c <= capacity; ++c) {
+            row[c] = above[c];
+            if (w <= c) {
+                const int with = guard::checked_add(v, above[c - w], "the total value");
+                if (with > row[c]) row[c] = with;
+            }
+        }
+    }
+    return T[n * width + capacity];
+}
+
+// Reads `count` numbers into `into`, which grows only as numbers arrive; false
+// when the input ends or holds something other than an int first.
+bool read_numbers(int count, std::vector<int>& into) {
+    for (i = 0; i < count; ++i) {
+        int x = 0;
+        if (!(std::cin >> x)) return false;
+        into.push_back(x);
+    }
+    return true;
+}
+
+int main() {
+    std::ios::sync_with_stdio(false);
+    int n = 0, W = 0;
+    std::vector<int> wt, val;
+    std::cout << "Enter the value of n\n";
+    if (!(std::cin >> n)) return guard::refuse("the number of items is missing or not an int");
+    if (n < 0) return guard::refuse("the number of items must be 0 or more; it is " + std::to_string(n));
+    if (!read_numbers(n, wt))
+        return guard::refuse("only " + std::to_string(i) + " of " + std::to_string(n) + " weights could be read as ints");
+    for (int w : wt)
+        if (w < 0) return guard::refuse("weights of 0 or more are served; one weight is " + std::to_string(w));
+    if (!read_numbers(n, val))
+        return guard::refuse("only " + std::to_string(i) + " of " + std::to_string(n) + " values could be read as ints");
+    std::cout << "Enter capacity: \n";
+    if (!(std::cin >> W)) return guard::refuse("the capacity is missing or not an int");
+
+    const std::string sentence = "The Maximum capacity of Knapsack using ";
+    for (;;) {
+        std::cout << "----------------------------------------------------------------" << std::endl;
+        std::cout << "0/1 Knapsack" << std::endl;
+        std::cout << "Enter your choice\n1.Recursive\n2.Memoization\n3.Tabulation\n";
+        int choice = 0;  // reset before every read: a choice that cannot be read ends the run
+        std::cin >> choice;
+        if (choice == 1) {
+            if (n > kMostRecursiveItems)
+                return guard::refuse("recursion serves at most " + std::to_string(kMostRecursiveItems) +
+                                     " items; this instance has " + std::to_string(n));
+            const int best = rec_kp(wt, val, W, n);
+            std::cout << sentence << "recusion is: " << best << std::endl;
+        } else if (choice == 2 || choice == 3) {
+            const std::string strategy = choice == 2 ? "memoization" : "tabulation";
+            if (choice == 2 && n > kMostRecursiveItems)
+                return guard::refuse("memoization serves at most " + std::to_string(kMostRecursiveItems) +
+                                     " items; this instance has " + std::to_string(n));
+            if (W >= 0 && !guard::table_fits(n + 1LL, table_capacity(wt, W) + 1LL, sizeof(int)))
+                return guard::refuse(strategy + " serves tables of at most 4 GiB; " + std::to_string(n) +
+                                     " items and capacity " + std::to_string(W) + " need more");
+            if (choice == 2) prepare_memo_kp(wt, W, n);
+            const int best = choice == 2 ? mem_kp(wt, val, W, n) : tab_kp(wt, val, W, n);
+            std::cout << sentence << strategy << " is: " << best << std::endl;
+        } else {
+            std::cout << "Enter a valid choice \n";
+            std::exit(0);  // ends the run at once, with status 0; exit flushes standard output
+        }
+    }
+}

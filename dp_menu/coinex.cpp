@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/table_storage.h"
 
 // Sub-counts only add up towards the answer here, so the first sum that leaves
 // int already shows that the answer does too.
@@ -31,7 +32,7 @@ int recgetCount(const int* c, int j, int s) {
 int dpgetCount(const int* c, int n, int s) {
     if (s < 0) return 0;  // no row for a negative amount; it has no way, as in the recursion
     const std::size_t width = static_cast<std::size_t>(n) + 1;
-    std::vector<int> T((static_cast<std::size_t>(s) + 1) * width);  // row a starts at a * width
+    table_storage::Table<int> T((static_cast<std::size_t>(s) + 1) * width);  // row a starts at a * width
     for (int j = 0; j <= n; ++j) T[j] = 1;
     for (int a = 1; a <= s; ++a) T[a * width] = 0;
     for (int a = 1; a <= s; ++a) {

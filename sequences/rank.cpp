@@ -12,6 +12,7 @@
 // number below 2^53, so the sum and the printed mean are exact.
 
 #include <algorithm>
+#include <charconv>
 #include <iostream>
 #include <map>
 #include <string>
@@ -24,6 +25,16 @@
 // copy handed to ranked, a sorted pair, a rank and a position-rank pair.
 constexpr std::size_t kBytesPerValue =
     2 * sizeof(int) + sizeof(std::pair<int, int>) + sizeof(double) + sizeof(std::pair<int, double>);
+
+// Writes a rank in the stream's default format for a double (six significant
+// digits by the %g rules, so 1.5, 3 and 1e+06). to_chars gives exactly those
+// bytes without a pass through the locale and printf for each of a million
+// ranks, which took more time than both sorts together.
+void print_rank(double rank) {
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, rank, std::chars_format::general, 6).ptr;
+    std::cout.write(text, end - text);
+}
 
 void ranked(std::vector<int> values, int n) {
     std::vector<std::pair<int, int>> sorted(n);  // (value, input position)
@@ -60,7 +71,10 @@ void ranked(std::vector<int> values, int n) {
     for (int k = 0; k < n; ++k) by_position[k] = {sorted[k].second, rank[k]};
     std::sort(by_position.begin(), by_position.end());
 
-    for (const auto& entry : by_position) std::cout << entry.second << '\t';
+    for (const auto& entry : by_position) {
+        print_rank(entry.second);
+        std::cout << '\t';
+    }
     std::cout << std::endl;
     std::cout << "w: " << w << "\tf1: " << f1 << "\tf2: " << f2 << std::endl;
 }

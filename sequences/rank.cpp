@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -44,8 +45,15 @@ void ranked(std::vector<int> values, int n) {
     std::vector<double> rank(n);
     for (int k = 0; k < n; ++k) rank[k] = k + 1;
 
+    // The values come in ascending order, so each is either the last key
+    // counted or a new key after it: counting at the end of the map spares
+    // a search from the root for each of the n values.
     std::map<int, int> count;
-    for (int j = 0; j < n; ++j) ++count[sorted[j].first];
+    for (int j = 0; j < n; ++j) {
+        const int value = sorted[j].first;
+        if (count.empty() || std::prev(count.end())->first != value) count.emplace_hint(count.end(), value, 0);
+        ++std::prev(count.end())->second;
+    }
 
     int w = 0, f1 = 0, f2 = 0;
     long long group_sum = 0;

@@ -90,9 +90,11 @@ BENCHES = [
     Bench("hop_distance/chain", "hop_distance", ["chain", N6], "i*", "V=1e6 chain", "ratio",
           need=graph_need(N6, N6 - 1, 1 + 4 + 4), tail="0"),
     Bench("job_deadlines", "job_deadlines", ["jobs", N6, N6], "i*", "t=1 n=1e6", "ratio", need=N6 * (8 + 4)),
-    # Deadlines far beyond the number of jobs: the slots a job is put into, not the largest deadline.
+    # Deadlines far beyond the number of jobs: a slot array as long as the largest
+    # deadline would take 8 GB, so the need is the slots jobs are put into, each a
+    # (slot, profit) pair.
     Bench("job_deadlines/far", "job_deadlines", ["jobs", N6, 2_000_000_000], "i*", "t=1 n=1e6, deadlines to 2e9",
-          "ratio", need=N6 * (8 + 4)),
+          "ratio", need=N6 * (8 + 8)),
     Bench("fraction_fill", "fraction_fill", ["items", N6], "i*", "t=1 n=1e6", "ratio", need=N6 * 8),
     Bench("activity_pick", "activity_pick", ["activities", N6], "i*", "t=1 n=1e6", "ratio", need=N6 * 8),
     # Values from 500,000: about 432,000 distinct ones, so most ranks are shared.

@@ -40,7 +40,9 @@ int rec_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
     if (n == 0 || W == 0) return 0;
     const int without = rec_kp(wt, val, W, n - 1);
     if (wt[n - 1] > W) return without;
-    const int with = guard::checked_add(val[n - 1], rec_kp(wt, val, W - wt[n - 1], n - 1), "the total value");
+    // A negative weight raises the remaining capacity, which may leave int.
+    const int rest = guard::checked_sub(W, wt[n - 1], "the remaining capacity");
+    const int with = guard::checked_add(val[n - 1], rec_kp(wt, val, rest, n - 1), "the total value");
     return with > without ? with : without;
 }
 
@@ -126,8 +128,6 @@ int main() {
     if (n < 0) return guard::refuse("the number of items must be 0 or more; it is " + std::to_string(n));
     if (!read_numbers(n, wt))
         return guard::refuse("only " + std::to_string(i) + " of " + std::to_string(n) + " weights could be read as ints");
-    for (int w : wt)
-        if (w < 0) return guard::refuse("weights of 0 or more are served; one weight is " + std::to_string(w));
     if (!read_numbers(n, val))
         return guard::refuse("only " + std::to_string(i) + " of " + std::to_string(n) + " values could be read as ints");
     std::cout << "Enter capacity: \n";
@@ -148,6 +148,10 @@ int main() {
             std::cout << sentence << "recusion is: " << best << std::endl;
         } else if (choice == 2 || choice == 3) {
             const std::string strategy = choice == 2 ? "memoization" : "tabulation";
+            // Tables are indexed by the remaining capacity, which a negative weight would raise without bound.
+            for (int w : wt)
+                if (w < 0)
+                    return guard::refuse(strategy + " serves weights of 0 or more; one weight is " + std::to_string(w));
             if (choice == 2 && n > kMostRecursiveItems)
                 return guard::refuse("memoization serves at most " + std::to_string(kMostRecursiveItems) +
                                      " items; this instance has " + std::to_string(n));

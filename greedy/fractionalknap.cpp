@@ -9,8 +9,9 @@
 // 1e+06). The walk goes on while the capacity is exactly 0, so the next item of
 // positive weight adds a fraction of 0 and ends it. An item of weight 0 has an
 // infinite ratio and is taken whole without using capacity (a negative capacity
-// takes none of it); one that also has value 0 has no ratio at all and is ranked
-// as ratio 0, so the sort keeps a consistent order. A capacity left outside the
+// makes its fraction, and the total, infinite); one that also has value 0 has no
+// ratio at all and is ranked as ratio 0, so the sort keeps a consistent order and
+// it adds nothing. A capacity left outside the
 // int range, negative counts and a test case that the input cuts short are
 // refused.
 
@@ -41,9 +42,11 @@ double frac_Knapsack(int n, std::pair<int, int>* arr, int capacity) {
             total += value;
             capacity = guard::checked_sub(capacity, weight, "the capacity left");
         } else {
-            // Here capacity < weight, so a weight of 0 means a negative capacity: none of the
-            // item fits, where dividing by 0 would make the total infinite or NaN.
-            if (weight != 0) total += static_cast<double>(capacity) / static_cast<double>(weight) * value;
+            // An item of weight 0 and value 0 is worth nothing (its ratio counts as 0), where
+            // 0 / 0 would make the total NaN. Any other item of weight 0 reaches this branch only
+            // with a negative capacity, and its fraction is infinite, as the division gives it.
+            if (weight != 0 || arr[i].second != 0)
+                total += static_cast<double>(capacity) / static_cast<double>(weight) * value;
             break;
         }
     }

@@ -84,7 +84,8 @@ void words(const Args& a, Out& out) {
 void graph(const Args& a, Out& out) {
     Rng rng(21);
     out.num(a[0]).ch(' ').num(a[1]).ch('\n');
-    for (long long k = 0; k < a[1]; ++k) out.num(rng.in(0, a[0] - 1)).ch(' ').num(rng.in(0, a[0] - 1)).ch('\n');
+    for (long long k = 0; k < a[1]; ++k)
+        out.num(rng.in(0, a[0] - 1)).ch(' ').num(rng.in(0, a[0] - 1)).ch('\n');
 }
 
 // A path 0-1-2-...-(V-1), the deepest walk a graph of V vertices has.
@@ -151,9 +152,12 @@ void votes(const Args& a, Out& out) {
     for (long long k = 0; k < a[0]; ++k) out.text(member(k)).ch(' ').text(group(rng.in(0, 99))).ch('\n');
     for (long long k = 0; k < a[1]; ++k) {
         const long long kind = rng.in(0, 9);
-        if (kind < 6) out.text(member(rng.in(0, a[0] - 1)));
-        else if (kind < 8) out.text(group(rng.in(0, 99)));
-        else out.text("nobody" + std::to_string(rng.in(0, 999)));
+        if (kind < 6)
+            out.text(member(rng.in(0, a[0] - 1)));
+        else if (kind < 8)
+            out.text(group(rng.in(0, 99)));
+        else
+            out.text("nobody" + std::to_string(rng.in(0, 999)));
         out.ch('\n');
     }
 }

@@ -21,7 +21,9 @@ void log_length(ssize_t written) {
     static int log_fd = -2;
     if (log_fd == -2) {
         const char* path = std::getenv("BENCH_WRITE_LOG");
-        log_fd = path ? static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, 0644)) : -1;
+        log_fd =
+            path ? static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, 0644))
+                 : -1;
     }
     if (log_fd < 0 || written <= 0) return;
     const std::uint32_t length = static_cast<std::uint32_t>(written);

@@ -45,14 +45,20 @@ struct HugePageAllocator {
     }
 
     void deallocate(T* block, std::size_t count) {
-        if (count * sizeof(T) < kHugePage) ::operator delete(block);
-        else std::free(block);
+        if (count * sizeof(T) < kHugePage)
+            ::operator delete(block);
+        else
+            std::free(block);
     }
 
     template <typename U>
-    bool operator==(const HugePageAllocator<U>&) const { return true; }
+    bool operator==(const HugePageAllocator<U>&) const {
+        return true;
+    }
     template <typename U>
-    bool operator!=(const HugePageAllocator<U>&) const { return false; }
+    bool operator!=(const HugePageAllocator<U>&) const {
+        return false;
+    }
 };
 
 // A flat table of cells; row r of a table `width` cells wide starts at r * width.

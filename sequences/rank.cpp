@@ -51,7 +51,8 @@ void ranked(std::vector<int> values, int n) {
     std::map<int, int> count;
     for (int j = 0; j < n; ++j) {
         const int value = sorted[j].first;
-        if (count.empty() || std::prev(count.end())->first != value) count.emplace_hint(count.end(), value, 0);
+        if (count.empty() || std::prev(count.end())->first != value)
+            count.emplace_hint(count.end(), value, 0);
         ++std::prev(count.end())->second;
     }
 
@@ -93,7 +94,8 @@ int main() {
     std::cin >> n;
     if (n < 0) return guard::refuse_negative_count("the count of values", n);
     if (!guard::fits_in_memory(n, kBytesPerValue))
-        return guard::refuse("ranking serves at most " + std::to_string(guard::kMemoryBudgetBytes / kBytesPerValue) +
+        return guard::refuse("ranking serves at most " +
+                             std::to_string(guard::kMemoryBudgetBytes / kBytesPerValue) +
                              " values within 4 GiB; the count is " + std::to_string(n));
 
     // The first value that cannot be read keeps what extraction stored (0, or

@@ -94,8 +94,7 @@ int main() {
     std::cin >> n;
     if (n < 0) return guard::refuse_negative_count("the count of values", n);
     if (!guard::fits_in_memory(n, kBytesPerValue))
-        return guard::refuse("ranking serves at most " +
-                             std::to_string(guard::kMemoryBudgetBytes / kBytesPerValue) +
+        return guard::refuse("ranking serves at most " + std::to_string(guard::kMemoryBudgetBytes / kBytesPerValue) +
                              " values within 4 GiB; the count is " + std::to_string(n));
 
     // The first value that cannot be read keeps what extraction stored (0, or

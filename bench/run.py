@@ -138,6 +138,7 @@ class Run:
     seconds: float
     peak_kib: int
     status: int
+    system: float  # seconds spent in the kernel: writes, and page faults on fresh memory
 
 
 @dataclass
@@ -180,7 +181,7 @@ def timed(command, stdin_path, stdout=os.devnull):
     """Runs a command once through run_once: wall time and peak resident memory from wait4."""
     report = subprocess.run([str(TOOLS / "run_once"), str(stdin_path), str(stdout)] + [str(c) for c in command],
                             check=True, capture_output=True, text=True).stdout.split()
-    return Run(float(report[0]), int(report[1]), int(report[2]))
+    return Run(float(report[0]), int(report[1]), int(report[2]), float(report[3]))
 
 
 def record(b, stdin_path):
@@ -218,6 +219,11 @@ def measure(b, runs):
                 break
     row.writes = Path(f"{prefix}.writes").stat().st_size // 4
     floor = [TOOLS / "io_floor", b.kinds, prefix]
+    replay = Path(f"{prefix}.floor")
+    if timed(floor, stdin_path, stdout=replay).status != 0 or not same_bytes(output, replay):
+        row.note = "the floor does not replay the recorded output"
+        return row
+    replay.unlink()
     timed([program], stdin_path)  # warm-up runs
     timed(floor, stdin_path)
     for _ in range(runs):
@@ -226,6 +232,18 @@ def measure(b, runs):
     if any(r.status != 0 for r in row.real + row.floor):
         row.note = "a timed run did not end with status 0"
     return row
+
+
+def same_bytes(a, b):
+    if a.stat().st_size != b.stat().st_size:
+        return False
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        while True:
+            x, y = fa.read(1 << 20), fb.read(1 << 20)
+            if x != y:
+                return False
+            if not x:
+                return True
 
 
 def idle_kib():
@@ -246,15 +264,16 @@ def verdict(ok):
 
 
 def table(rows, idle):
-    head = ("| program | input | writes | median s | floor s | ratio | ns/unit above floor | peak MiB "
+    head = ("| program | input | writes | median s | sys s | floor s | ratio | ns/unit above floor | peak MiB "
             "| memory / need | targets |")
     lines = [head, "|" + "---|" * (head.count("|") - 1)]
     for row in rows:
         b = row.bench
         if not row.real:
-            lines.append(f"| {b.name} | {b.size} | | | | | | | | {row.note} |")
+            lines.append(f"| {b.name} | {b.size} |" + " |" * 8 + f" {row.note} |")
             continue
         real = statistics.median(r.seconds for r in row.real)
+        system = statistics.median(r.system for r in row.real)
         floor = statistics.median(r.seconds for r in row.floor)
         peak = max(r.peak_kib for r in row.real)
         ratio = real / floor
@@ -273,7 +292,8 @@ def table(rows, idle):
             memory = f"{share:.2f}"
             checks.append(f"memory {verdict(share <= MEMORY_TARGET)}")
         note = ", ".join(checks) + (f"; {row.note}" if row.note else "")
-        lines.append(f"| {b.name} | {b.size} | {row.writes} | {fmt_seconds(real)} | {fmt_seconds(floor)} "
+        lines.append(f"| {b.name} | {b.size} | {row.writes} | {fmt_seconds(real)} | {fmt_seconds(system)} "
+                     f"| {fmt_seconds(floor)} "
                      f"| {ratio:.2f} | {per_unit} | {peak / 1024:.1f} | {memory} | {note} |")
     return "\n".join(lines)
 

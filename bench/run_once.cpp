@@ -1,7 +1,9 @@
 // run_once: runs one command with standard input and output redirected and
 // reports its wall time and peak resident memory.
 //
-//   run_once INPUT OUTPUT COMMAND ARGS...   ->   "<seconds> <peak KiB> <exit status>"
+//   run_once INPUT OUTPUT COMMAND ARGS...
+//
+// prints "<wall seconds> <peak KiB> <exit status> <system seconds>".
 //
 // The peak a child reports includes what its process held before it replaced
 // itself with the command, so the process that forks must be small: this one
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     const double seconds =
         static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) * 1e-9;
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::printf("%.6f %ld %d\n", seconds, usage.ru_maxrss, code);
+    const double system = static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec * 1e-6;
+    std::printf("%.6f %ld %d %.6f\n", seconds, usage.ru_maxrss, code, system);
     return 0;
 }

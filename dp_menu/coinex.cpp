@@ -37,9 +37,13 @@ int dpgetCount(const int* c, int n, int s) {
     for (int a = 1; a <= s; ++a) T[a * width] = 0;
     for (int a = 1; a <= s; ++a) {
         int* row = &T[a * width];
+        // The cell to the left stays in a register: through `row` the compiler
+        // would reload it from memory, a store and a load on every cell's path.
+        // Denominations are 1 or more, so the cell added lies in an earlier row.
+        int left = row[0];
         for (int j = 1; j <= n; ++j) {
-            row[j] = row[j - 1];
-            if (c[j - 1] <= a) row[j] = guard::add_counts(row[j], T[(a - c[j - 1]) * width + j]);
+            if (c[j - 1] <= a) left = guard::add_counts(left, T[(a - c[j - 1]) * width + j]);
+            row[j] = left;
         }
     }
     const int ways = T[s * width + n];

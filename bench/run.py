@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Benchmarks of the collection's efficient strategies against the I/O floor.
 
-    python3 bench/run.py [--runs N] [--only TEXT ...] [--no-build]
+    python3 bench/run.py [--runs N] [--only TEXT ...] [--no-build] [--bin DIR]
 
 Builds the default preset (configure and build; the tests are not run) and the
-tools in bench/ (gen_input, io_floor, libwrite_log.so, in bench/out/tools),
+tools in bench/ (gen_input, io_floor, run_once, libwrite_log.so, in bench/out/tools),
 writes every input once into bench/out/inputs/ from a fixed seed, and then for
 each benchmark:
 
@@ -14,10 +14,14 @@ each benchmark:
    extractions and replays the recorded output in the same writes, alternately,
    after one warm-up run of each; every run reads its input from the file and
    writes to /dev/null;
-3. prints one row: median wall time, peak resident memory of the program, the
-   ratio program / floor, nanoseconds per table cell (or per unit of work) above
-   the floor, and the memory the program holds beyond an idle process against
-   the tables and input its algorithm needs.
+3. prints one row: the number of writes, median wall and kernel time, the
+   floor's median, the ratio program / floor, nanoseconds per table cell (or
+   per unit of work) above the floor, peak resident memory, and the memory the
+   program holds beyond an idle process against the tables and input its
+   algorithm needs, with ok or MISS for each target that applies.
+
+A recording that exits with a status other than 0 or writes to standard error
+(a sanitizer report, with --bin build-sanitize/bin) is shown instead of times.
 
 Wall time and peak memory come from the same run (wait4's resource usage), so
 no shell or timing tool stands between the runner and the program. The table

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/table_storage.h"
 
 // Sub-counts only add up towards the answer here, so the first sum that leaves
 // int already shows that the answer does too.
@@ -31,14 +32,18 @@ int recgetCount(const int* c, int j, int s) {
 int dpgetCount(const int* c, int n, int s) {
     if (s < 0) return 0;  // no row for a negative amount; it has no way, as in the recursion
     const std::size_t width = static_cast<std::size_t>(n) + 1;
-    std::vector<int> T((static_cast<std::size_t>(s) + 1) * width);  // row a starts at a * width
+    table_storage::Table<int> T((static_cast<std::size_t>(s) + 1) * width);  // row a starts at a * width
     for (int j = 0; j <= n; ++j) T[j] = 1;
     for (int a = 1; a <= s; ++a) T[a * width] = 0;
     for (int a = 1; a <= s; ++a) {
         int* row = &T[a * width];
+        // The cell to the left stays in a register: through `row` the compiler
+        // would reload it from memory, a store and a load on every cell's path.
+        // Denominations are 1 or more, so the cell added lies in an earlier row.
+        int left = row[0];
         for (int j = 1; j <= n; ++j) {
-            row[j] = row[j - 1];
-            if (c[j - 1] <= a) row[j] = guard::add_counts(row[j], T[(a - c[j - 1]) * width + j]);
+            if (c[j - 1] <= a) left = guard::add_counts(left, T[(a - c[j - 1]) * width + j]);
+            row[j] = left;
         }
     }
     const int ways = T[s * width + n];

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/table_storage.h"
 
 int memo[100][100];  // memo[i][j]: distance of the first i and first j characters, -1 while unknown
 constexpr int kMemoSide = 100;
@@ -58,7 +59,7 @@ int memeD(std::string X, std::string Y, int i, int j) {
 
 int tabeD(std::string X, std::string Y, int n, int m) {
     const std::size_t width = static_cast<std::size_t>(m) + 1;
-    std::vector<int> T((static_cast<std::size_t>(n) + 1) * width);  // row i starts at i * width
+    table_storage::Table<int> T((static_cast<std::size_t>(n) + 1) * width);  // row i starts at i * width
     for (int i = 0; i <= n; ++i) T[i * width] = i;
     for (int j = 0; j <= m; ++j) T[j] = j;
     for (int i = 1; i <= n; ++i) {

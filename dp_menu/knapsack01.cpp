@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/table_storage.h"
 
 int i;  // index of both reading loops
 
@@ -91,7 +92,7 @@ int tab_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
     if (W < 0) return 0;
     const int capacity = table_capacity(wt, W);
     const std::size_t width = static_cast<std::size_t>(capacity) + 1;
-    std::vector<int> T((static_cast<std::size_t>(n) + 1) * width, 0);  // row 0 and column 0 stay 0
+    table_storage::Table<int> T((static_cast<std::size_t>(n) + 1) * width, 0);  // row 0 and column 0 stay 0
     for (int k = 1; k <= n; ++k) {
         const int* above = &T[(k - 1) * width];
         int* row = &T[k * width];

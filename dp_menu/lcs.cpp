@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/table_storage.h"
 
 int memo[100][100];  // memo[i][j]: LCS of the first i and first j characters, -1 while unknown
 constexpr int kMemoSide = 100;
@@ -44,7 +45,7 @@ int memlcs(std::string X, std::string Y, int i, int j) {
 
 int tablcs(std::string X, std::string Y, int n, int m) {
     const std::size_t width = static_cast<std::size_t>(m) + 1;
-    std::vector<int> T((static_cast<std::size_t>(n) + 1) * width);  // row i starts at i * width
+    table_storage::Table<int> T((static_cast<std::size_t>(n) + 1) * width);  // row i starts at i * width
     for (int i = 0; i <= n; ++i) T[i * width] = 0;
     for (int j = 0; j <= m; ++j) T[j] = 0;
     for (int i = 1; i <= n; ++i) {

@@ -20,7 +20,7 @@
 bool cmp(std::pair<int, int> a, std::pair<int, int> b) { return a.second < b.second; }
 
 int activitySelection(std::pair<int, int>* arr, int n) {
-    std::sort(arr, arr + n, cmp);
+    std::sort(arr, arr + n, [](std::pair<int, int> a, std::pair<int, int> b) { return cmp(a, b); });
     int count = 1;  // at most n, so it cannot overflow
     int last = 0;
     for (int i = 1; i < n; ++i) {

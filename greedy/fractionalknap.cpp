@@ -33,7 +33,7 @@ double ratio(std::pair<int, int> item) {
 bool cmp(std::pair<int, int> a, std::pair<int, int> b) { return ratio(a) > ratio(b); }
 
 double frac_Knapsack(int n, std::pair<int, int>* arr, int capacity) {
-    std::sort(arr, arr + n, cmp);
+    std::sort(arr, arr + n, [](std::pair<int, int> a, std::pair<int, int> b) { return cmp(a, b); });
     double total = 0;
     for (int i = 0; i < n; ++i) {
         const int weight = arr[i].first;

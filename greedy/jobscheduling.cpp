@@ -77,7 +77,7 @@ private:
 };
 
 int jobScheduling(int n, std::pair<int, int>* arr) {
-    std::sort(arr, arr + n, cmp);
+    std::sort(arr, arr + n, [](std::pair<int, int> a, std::pair<int, int> b) { return cmp(a, b); });
     for (int i = 0; i < n; ++i) std::cout << arr[i].first << "\t" << arr[i].second << std::endl;
 
     int maxi = 0;

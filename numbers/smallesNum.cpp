@@ -46,8 +46,14 @@ public:
         }
         digit[0] = rest + 1;
 
-        for (int d : digit) std::cout << d << '\t';
-        std::cout << std::endl;
+        // The line is built first and written at once: two stream insertions
+        // per digit cost more than the rest of a query.
+        std::string line;
+        for (int d : digit) {
+            line += std::to_string(d);
+            line += '\t';
+        }
+        std::cout << line << std::endl;
         if (S < 1) return "-1";  // the last digit is negative, so these digits are no number
         std::string number;
         number.reserve(digit.size());

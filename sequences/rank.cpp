@@ -12,7 +12,9 @@
 // number below 2^53, so the sum and the printed mean are exact.
 
 #include <algorithm>
+#include <charconv>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -25,6 +27,16 @@
 constexpr std::size_t kBytesPerValue =
     2 * sizeof(int) + sizeof(std::pair<int, int>) + sizeof(double) + sizeof(std::pair<int, double>);
 
+// Writes a rank in the stream's default format for a double (six significant
+// digits by the %g rules, so 1.5, 3 and 1e+06). to_chars gives exactly those
+// bytes without a pass through the locale and printf for each of a million
+// ranks, which took more time than both sorts together.
+void print_rank(double rank) {
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, rank, std::chars_format::general, 6).ptr;
+    std::cout.write(text, end - text);
+}
+
 void ranked(std::vector<int> values, int n) {
     std::vector<std::pair<int, int>> sorted(n);  // (value, input position)
     for (int i = 0; i < n; ++i) sorted[i] = {values[i], i};
@@ -33,8 +45,16 @@ void ranked(std::vector<int> values, int n) {
     std::vector<double> rank(n);
     for (int k = 0; k < n; ++k) rank[k] = k + 1;
 
+    // The values come in ascending order, so each is either the last key
+    // counted or a new key after it: counting at the end of the map spares
+    // a search from the root for each of the n values.
     std::map<int, int> count;
-    for (int j = 0; j < n; ++j) ++count[sorted[j].first];
+    for (int j = 0; j < n; ++j) {
+        const int value = sorted[j].first;
+        if (count.empty() || std::prev(count.end())->first != value)
+            count.emplace_hint(count.end(), value, 0);
+        ++std::prev(count.end())->second;
+    }
 
     int w = 0, f1 = 0, f2 = 0;
     long long group_sum = 0;
@@ -60,7 +80,10 @@ void ranked(std::vector<int> values, int n) {
     for (int k = 0; k < n; ++k) by_position[k] = {sorted[k].second, rank[k]};
     std::sort(by_position.begin(), by_position.end());
 
-    for (const auto& entry : by_position) std::cout << entry.second << '\t';
+    for (const auto& entry : by_position) {
+        print_rank(entry.second);
+        std::cout << '\t';
+    }
     std::cout << std::endl;
     std::cout << "w: " << w << "\tf1: " << f1 << "\tf2: " << f2 << std::endl;
 }

@@ -1,0 +1,68 @@
+// table_storage: heap storage for the large tables that the tabulation
+// strategies fill, as a drop-in allocator for std::vector.
+//
+// A table is first touched as it fills, and on Linux every first touch of a
+// 4 KiB page is a page fault. For tables of hundreds of MiB those faults cost
+// more than the fill itself (measured: about 300 ms of a 400 MiB table's
+// 420 ms on the benchmark machine). Blocks of 2 MiB or more are therefore
+// aligned to 2 MiB and offered to the kernel for transparent huge pages, which
+// takes 512 times fewer faults; the kernel may decline, and elsewhere the block
+// is an ordinary aligned allocation. Smaller blocks come from plain new.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace table_storage {
+
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+template <typename T>
+struct HugePageAllocator {
+    using value_type = T;
+
+    HugePageAllocator() = default;
+    template <typename U>
+    HugePageAllocator(const HugePageAllocator<U>&) {}
+
+    T* allocate(std::size_t count) {
+        if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* block = std::aligned_alloc(kHugePage, rounded);
+        if (block == nullptr) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        madvise(block, rounded, MADV_HUGEPAGE);  // advice only: failure leaves ordinary pages
+#endif
+        return static_cast<T*>(block);
+    }
+
+    void deallocate(T* block, std::size_t count) {
+        if (count * sizeof(T) < kHugePage)
+            ::operator delete(block);
+        else
+            std::free(block);
+    }
+
+    template <typename U>
+    bool operator==(const HugePageAllocator<U>&) const {
+        return true;
+    }
+    template <typename U>
+    bool operator!=(const HugePageAllocator<U>&) const {
+        return false;
+    }
+};
+
+// A flat table of cells; row r of a table `width` cells wide starts at r * width.
+template <typename T>
+using Table = std::vector<T, HugePageAllocator<T>>;
+
+}  // namespace table_storage

@@ -3,9 +3,9 @@
 //
 // It reads the whole input, then leaves out inputs that choose an exponential
 // strategy on an instance too large to end within the fuzzer's time limit: that
-// slowness is the exercise's nature, and with those inputs left out every hang
-// the fuzzer reports is a real one. Every other input goes to the program on its
-// standard input, unchanged. An exit status other than 0 becomes an abort, so the
+// slowness is the exercise's nature, and with those inputs left out no hang the
+// fuzzer reports is an exponential path. Every other input goes to the program
+// on its standard input, unchanged. An exit status other than 0 becomes an abort, so the
 // fuzzer records it as a crash.
 //
 // With FUZZ_GATE_EXPLAIN set in the environment, a left-out input is named on

@@ -27,13 +27,11 @@ using namespace std::string_literals;
 // Far above what any case needs even under the sanitizers; it stops a hang.
 constexpr std::chrono::milliseconds kLimit{30000};
 
-// An input of the program's own, with the whole output it must give, or only
-// the start of it when `whole` is false.
+// An input of the program's own, with the whole output it must give.
 struct Hostile {
     std::string label;
     std::string input;
     std::string expected;
-    bool whole = true;
 };
 
 struct Program {
@@ -343,10 +341,7 @@ TEST_P(Robustness, HostileInputsOfTheProgram) {
     for (const Hostile& c : p.hostile) {
         SCOPED_TRACE(p.deliverable + ": " + c.label);
         const RunResult run = run_clean(p.deliverable, c.input, kLimit);
-        if (c.whole)
-            EXPECT_EQ(run.out, c.expected);
-        else
-            EXPECT_EQ(run.out.substr(0, c.expected.size()), c.expected);
+        EXPECT_EQ(run.out, c.expected);
         expect_refusal_is_the_last_line(run.out);
     }
 }

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace guard {
@@ -125,6 +126,18 @@ inline std::vector<int> read_ints(long long count) {
         if (!std::cin) break;
     }
     return values;
+}
+
+// Reads `count` pairs of ints, each as two tokens, into a list that grows as the
+// pairs arrive, so that a count read from the input never sizes storage by
+// itself; false when the input ends, or holds a token that is not an int, first.
+inline bool read_pairs(int count, std::vector<std::pair<int, int>>& into) {
+    for (int k = 0; k < count; ++k) {
+        std::pair<int, int> pair;
+        if (!(std::cin >> pair.first >> pair.second)) return false;
+        into.push_back(pair);
+    }
+    return true;
 }
 
 // Limits of the strategies that work on two words of n and m characters: a

@@ -46,12 +46,7 @@ int main() {
             return guard::refuse_negative_count("the number of activities in test case " + std::to_string(test_case),
                                                 n);
         std::vector<std::pair<int, int>> activities;  // grows as activities arrive, never sized from n alone
-        for (int i = 0; i < n; ++i) {
-            std::pair<int, int> activity;
-            if (!(std::cin >> activity.first >> activity.second))
-                return guard::refuse_cut_short(test_case, "all its activities");
-            activities.push_back(activity);
-        }
+        if (!guard::read_pairs(n, activities)) return guard::refuse_cut_short(test_case, "all its activities");
         std::cout << activitySelection(activities.data(), n) << std::endl;
     }
     return 0;

@@ -66,12 +66,7 @@ int main() {
         if (n < 0)
             return guard::refuse_negative_count("the number of items in test case " + std::to_string(test_case), n);
         std::vector<std::pair<int, int>> items;  // grows as items arrive, never sized from n alone
-        for (int i = 0; i < n; ++i) {
-            std::pair<int, int> item;
-            if (!(std::cin >> item.first >> item.second))
-                return guard::refuse_cut_short(test_case, "all its items and its capacity");
-            items.push_back(item);
-        }
+        if (!guard::read_pairs(n, items)) return guard::refuse_cut_short(test_case, "all its items and its capacity");
         int capacity = 0;
         if (!(std::cin >> capacity)) return guard::refuse_cut_short(test_case, "all its items and its capacity");
         const double total = frac_Knapsack(n, items.data(), capacity);

@@ -110,11 +110,7 @@ int main() {
         if (!(std::cin >> n)) return guard::refuse_cut_short(test_case, "all its jobs");
         if (n < 0) return guard::refuse_negative_count("the number of jobs in test case " + std::to_string(test_case), n);
         std::vector<std::pair<int, int>> jobs;  // grows as jobs arrive, never sized from n alone
-        for (int i = 0; i < n; ++i) {
-            std::pair<int, int> job;
-            if (!(std::cin >> job.first >> job.second)) return guard::refuse_cut_short(test_case, "all its jobs");
-            jobs.push_back(job);
-        }
+        if (!guard::read_pairs(n, jobs)) return guard::refuse_cut_short(test_case, "all its jobs");
         const int total = jobScheduling(n, jobs.data());
         std::cout << total << std::endl;
     }

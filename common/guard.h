@@ -81,12 +81,6 @@ inline int checked_sub(int a, int b, const char* what) {
     return difference;
 }
 
-inline int checked_mul(int a, int b, const char* what) {
-    int product = 0;
-    if (__builtin_mul_overflow(a, b, &product)) refuse_beyond_int(what);
-    return product;
-}
-
 // Whether a value worked out in long long can be stored as an int: callers
 // compute exactly in the wider type and refuse only what an int cannot hold.
 inline bool fits_int(long long value) {
@@ -140,10 +134,17 @@ inline bool read_pairs(int count, std::vector<std::pair<int, int>>& into) {
     return true;
 }
 
-// Limits of the strategies that work on two words of n and m characters: a
-// fixed memo of side x side cells, a heap table of (n+1) x (m+1) ints, and a
-// recursion at most n + m calls deep. Each writes its refusal line and returns
-// false when the words are beyond its limit.
+// Limits of the strategies that work on two words of n and m characters:
+// lengths that an int holds, a fixed memo of side x side cells, a heap table
+// of (n+1) x (m+1) ints, and a recursion at most n + m calls deep. Each writes
+// its refusal line and returns false when the words are beyond its limit.
+inline bool lengths_fit_int(const std::string& first, const std::string& second) {
+    constexpr std::size_t longest = std::numeric_limits<int>::max();  // the strategies hold lengths as int
+    if (first.size() <= longest && second.size() <= longest) return true;
+    refuse("words longer than " + std::to_string(longest) + " characters are not served");
+    return false;
+}
+
 inline bool memo_serves_words(int n, int m, int side) {
     if (n < side && m < side) return true;
     refuse("memoization serves words of at most " + std::to_string(side - 1) + " characters; these have " +

@@ -12,7 +12,6 @@
 // beyond a limit is refused with one line.
 
 #include <iostream>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,6 @@
 
 int memo[100][100];  // memo[i][j]: distance of the first i and first j characters, -1 while unknown
 constexpr int kMemoSide = 100;
-constexpr std::size_t kLongestWord = std::numeric_limits<int>::max();  // lengths are held as int
 
 int mini(int a, int b, int c) {
     if (a < b) return a < c ? a : c;
@@ -77,8 +75,7 @@ int main() {
     std::string first, second;
     std::cout << "Enter 2 strings: " << std::endl;
     std::cin >> first >> second;
-    if (first.size() > kLongestWord || second.size() > kLongestWord)
-        return guard::refuse("words longer than " + std::to_string(kLongestWord) + " characters are not served");
+    if (!guard::lengths_fit_int(first, second)) return 0;
     const int n = static_cast<int>(first.size());
     const int m = static_cast<int>(second.size());
 

@@ -10,7 +10,6 @@
 // beyond a limit is refused with one line.
 
 #include <iostream>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@
 
 int memo[100][100];  // memo[i][j]: LCS of the first i and first j characters, -1 while unknown
 constexpr int kMemoSide = 100;
-constexpr std::size_t kLongestWord = std::numeric_limits<int>::max();  // lengths are held as int
 
 int maxi(int a, int b) { return a > b ? a : b; }
 
@@ -65,8 +63,7 @@ int main() {
     std::cin >> first;
     std::cout << "Input second string\n";
     std::cin >> second;
-    if (first.size() > kLongestWord || second.size() > kLongestWord)
-        return guard::refuse("words longer than " + std::to_string(kLongestWord) + " characters are not served");
+    if (!guard::lengths_fit_int(first, second)) return 0;
     const int n = static_cast<int>(first.size());
     const int m = static_cast<int>(second.size());
 

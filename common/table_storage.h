@@ -36,8 +36,7 @@ struct HugePageAllocator {
         const std::size_t bytes = count * sizeof(T);
         if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* block = std::aligned_alloc(kHugePage, rounded);
-        if (block == nullptr) throw std::bad_alloc();
+        void* block = ::operator new(rounded, std::align_val_t{kHugePage});
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
         madvise(block, rounded, MADV_HUGEPAGE);  // advice only: failure leaves ordinary pages
 #endif
@@ -48,7 +47,7 @@ struct HugePageAllocator {
         if (count * sizeof(T) < kHugePage)
             ::operator delete(block);
         else
-            std::free(block);
+            ::operator delete(block, std::align_val_t{kHugePage});
     }
 
     template <typename U>

@@ -14,3 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Static runtime (libgcc, libstdc++, winpthread): each .exe imports only DLLs
+# of Windows itself (KERNEL32, msvcrt) and runs without any DLL beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

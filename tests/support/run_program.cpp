@@ -152,10 +152,19 @@ RunResult run_deliverable(const std::string& deliverable, const std::string& inp
     command.push_back(program_path(deliverable));
 
     RunResult run = run_command(command, input, limit);
-    if (run.timed_out && setting("EXERCISE_RETRY_ON_TIMEOUT") == "1") {
-        // The launcher itself can stall now and then; a program that really
-        // hangs runs out of time again and fails.
-        std::cout << "[  RETRY   ] " << deliverable << " did not end within " << limit.count() << " ms"
+    // A launcher can fail on its own now and then: stall, or fail to start the
+    // program at all (it then says so in its own words, which no program of
+    // the collection writes). Such a run is started once more; a program that
+    // really hangs runs out of time again and fails.
+    const std::string not_started = setting("EXERCISE_LAUNCH_FAILURE");
+    std::string retry_reason;
+    if (run.timed_out && setting("EXERCISE_RETRY_ON_TIMEOUT") == "1")
+        retry_reason = "did not end within " + std::to_string(limit.count()) + " ms";
+    else if (!not_started.empty() && run.exit_status != 0 &&
+             (run.out.find(not_started) != std::string::npos || run.err.find(not_started) != std::string::npos))
+        retry_reason = "was not started (\"" + not_started + "\", status " + std::to_string(run.exit_status) + ")";
+    if (!retry_reason.empty()) {
+        std::cout << "[  RETRY   ] " << deliverable << " " << retry_reason
                   << (launcher.empty() ? "" : " under " + launcher) << "; started once more" << std::endl;
         run = run_command(command, input, limit);
     }
@@ -171,7 +180,8 @@ RunResult run_clean(const std::string& deliverable, const std::string& input, st
     RunResult run = run_deliverable(deliverable, input, limit);
     EXPECT_FALSE(run.timed_out) << deliverable << " did not end within the time limit";
     EXPECT_EQ(run.line_end_fault, "") << deliverable << " wrote a line end without its carriage return";
-    EXPECT_EQ(run.exit_status, 0) << deliverable << " exit status";
+    EXPECT_EQ(run.exit_status, 0) << deliverable << " exit status; its output begins with\n"
+                                  << run.out.substr(0, 400) << "\n(end of the excerpt)";
     EXPECT_EQ(run.err, "") << deliverable << " wrote to standard error";
     return run;
 }

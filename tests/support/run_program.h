@@ -37,13 +37,16 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
 //   EXERCISE_NEWLINE           "crlf": each "\n" of standard output arrives as "\r\n"
 //   EXERCISE_RETRY_ON_TIMEOUT  "1": a run that ran out of time is started once more,
 //                              for a launcher that can stall on its own
+//   EXERCISE_LAUNCH_FAILURE    the words in which the launcher says that it could
+//                              not start the program; such a run is started once more
 std::string program_path(const std::string& deliverable);
 
 // Runs a deliverable of the build under test, through its launcher. With CR LF
 // line ends each "\r\n" of the output becomes "\n" again, and a "\n" without
 // its "\r" is recorded in line_end_fault, so the result reads as a native run's.
-// A run that ran out of time and may be retried is started once more, and says
-// so on standard output; when the second run runs out of time too, it fails.
+// A run that ran out of time, or that the launcher could not start, is started
+// once more where the environment allows it, and says so on standard output;
+// the second run's result is the result.
 RunResult run_deliverable(const std::string& deliverable, const std::string& input,
                           std::chrono::milliseconds limit = kDefaultLimit);
 

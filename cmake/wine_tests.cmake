@@ -30,6 +30,9 @@ set(HOST_TESTS_ENVIRONMENT
     ${wine_environment}
     # Text mode: each "\n" of standard output reaches the pipe as "\r\n".
     EXERCISE_NEWLINE=crlf
+    # MinGW-w64's C++ library is libstdc++, as on Linux: the string capacity and
+    # the order of equal sort keys are those of the tables, byte for byte.
+    EXERCISE_EXACT_OUTPUT=1
     # Wine can stall on its own now and then, or, on a loaded machine, fail to
     # start a program (its start.exe then prints this and ends with status 1);
     # such a run is started once more.

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/allowed_output.h"
+
 namespace testing_support {
 namespace {
 
@@ -227,7 +229,16 @@ void expect_dialogues(const std::string& deliverable, const std::vector<Case>& c
     for (const Case& c : cases) {
         SCOPED_TRACE(deliverable + ": " + c.label);
         RunResult run = run_clean(deliverable, c.input);
-        EXPECT_EQ(run.out, c.expected);
+        // The table holds the collection's own output; where the dialogue leaves
+        // an order or a figure to the standard library, the rule accepts the others.
+        std::string why;
+        if (setting("EXERCISE_EXACT_OUTPUT") == "1") {
+            EXPECT_EQ(run.out, c.expected) << "the build's standard library is the tables' own: byte for byte";
+        } else if (!allowed_output::allowed(deliverable, c.input, c.expected, run.out, &why)) {
+            ADD_FAILURE() << "output not allowed: " << why << "\nexpected:\n"
+                          << allowed_output::numbered_listing(c.expected) << "got:\n"
+                          << allowed_output::numbered_listing(run.out);
+        }
     }
 }
 

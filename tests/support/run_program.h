@@ -37,6 +37,8 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
 //   EXERCISE_NEWLINE           "crlf": each "\n" of standard output arrives as "\r\n"
 //   EXERCISE_RETRY_ON_TIMEOUT  "1": a run that ran out of time is started once more,
 //                              for a launcher that can stall on its own
+//   EXERCISE_EXACT_OUTPUT      "1": the build's standard library is the one the tables
+//                              were written with, so dialogues must match byte for byte
 //   EXERCISE_LAUNCH_FAILURE    the words in which the launcher says that it could
 //                              not start the program; such a run is started once more
 std::string program_path(const std::string& deliverable);
@@ -71,10 +73,12 @@ struct Case {
     std::string expected;
 };
 
-// Runs every case of the table against the program and checks, for each, the
-// exact output, exit status 0, an empty standard error (so any sanitizer report
-// fails), an end inside the time limit and, where the build writes CR LF, every
-// line end in that form. Failures name the case's label.
+// Runs every case of the table against the program and checks, for each, that
+// the output is one its dialogue allows (allowed_output::allowed: the exact
+// bytes, but where the dialogue leaves an order or a figure open), exit status
+// 0, an empty standard error (so any sanitizer report fails), an end inside the
+// time limit and, where the build writes CR LF, every line end in that form.
+// Failures name the case's label.
 void expect_dialogues(const std::string& deliverable, const std::vector<Case>& cases);
 
 // The same checks for one run whose output is compared by the caller; returns the run.

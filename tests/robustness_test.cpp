@@ -347,8 +347,41 @@ TEST_P(Robustness, HostileInputsOfTheProgram) {
     }
 }
 
+// Carriage returns are whitespace to formatted extraction, and text-mode input
+// drops the one before each line feed: CR LF line ends read as plain ones on
+// every build.
+TEST_P(Robustness, CarriageReturnLineFeedLineEndsReadAsLineFeeds) {
+    const Program& p = GetParam();
+    const std::string input = join(p.tokens, p.tokens.size());
+    std::string with_crlf;
+    for (char c : input) with_crlf += c == '\n' ? "\r\n" : std::string(1, c);
+    SCOPED_TRACE(p.deliverable + ": the valid input with CR LF line ends");
+    EXPECT_EQ(run_clean(p.deliverable, with_crlf, kLimit).out, run_clean(p.deliverable, input, kLimit).out);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, Robustness, testing::ValuesIn(programs()),
                          [](const testing::TestParamInfo<Program>& info) { return info.param.deliverable; });
+
+// ---- text-mode input ------------------------------------------------------------
+
+// In text mode (Windows) a byte 0x1A ends standard input: every program's run
+// is the one whose input stops there, whatever follows. The byte is put right
+// after a token, so that where a word is read it ends the word too. One test
+// for all programs, since it applies to text-mode builds only.
+TEST(TextModeInput, AByte0x1AEndsTheInputOfEveryProgram) {
+    if (!testing_support::text_mode_streams()) GTEST_SKIP() << "standard input is not in text mode in this build";
+    for (const Program& p : programs()) {
+        for (std::size_t k = 0; k <= p.tokens.size(); ++k) {
+            std::string before = join(p.tokens, k);
+            if (!before.empty()) before.pop_back();  // the separator after token k - 1
+            std::string rest = " ";
+            for (std::size_t j = k; j < p.tokens.size(); ++j) rest += p.tokens[j] + " ";
+            SCOPED_TRACE(p.deliverable + ": a byte 0x1A before token " + std::to_string(k));
+            EXPECT_EQ(run_clean(p.deliverable, before + "\x1a" + rest, kLimit).out,
+                      run_clean(p.deliverable, before, kLimit).out);
+        }
+    }
+}
 
 // ---- the sanitizer build itself --------------------------------------------------
 

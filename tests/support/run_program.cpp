@@ -189,6 +189,8 @@ RunResult run_clean(const std::string& deliverable, const std::string& input, st
     return run;
 }
 
+bool text_mode_streams() { return setting("EXERCISE_NEWLINE") == "crlf"; }
+
 int target_bits(const std::string& deliverable) {
     const std::string path = program_path(deliverable);
     if (path.size() >= 3 && path.compare(path.size() - 3, 3, ".js") == 0) return 32;  // wasm32

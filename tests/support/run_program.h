@@ -57,6 +57,11 @@ RunResult run_deliverable(const std::string& deliverable, const std::string& inp
 // there is none). A "\r" of the program's own stays, so the mapping is exact.
 std::string from_crlf(const std::string& text, std::string& fault);
 
+// Whether the build under test has the text-mode standard streams of Windows
+// (EXERCISE_NEWLINE=crlf): output writes each "\n" as "\r\n"; input reads
+// "\r\n" as "\n" and ends at a byte 0x1A, as if nothing followed it.
+bool text_mode_streams();
+
 // Width in bits of std::size_t in the build under test: 32 for i686 and wasm32
 // builds, 64 for x86_64 ones, read from the header of the deliverable's program
 // file (ELF or PE; a .js program is wasm32). Refusal lines that name the memory

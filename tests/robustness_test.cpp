@@ -68,11 +68,14 @@ void expect_refusal_is_the_last_line(const std::string& out) {
     EXPECT_EQ(out.find('\n', at), out.size() - 1) << "a refusal is not the whole last line";
 }
 
-void expect_robust(const Program& p, const std::string& label, const std::string& input, const std::string& start) {
+// Checks the run and returns its output.
+std::string expect_robust(const Program& p, const std::string& label, const std::string& input,
+                          const std::string& start) {
     SCOPED_TRACE(p.deliverable + ": " + label);
     const RunResult run = run_clean(p.deliverable, input, kLimit);
     EXPECT_EQ(run.out.substr(0, start.size()), start) << "the output does not start as the dialogue fixes it";
     expect_refusal_is_the_last_line(run.out);
+    return run.out;
 }
 
 // Replaces token k of the valid input and checks the run.
@@ -301,10 +304,24 @@ std::vector<Program> programs() {
 
 class Robustness : public testing::TestWithParam<Program> {};
 
+// Where standard input is in text mode (Windows), a byte 0x1A ends it too: the
+// run must then be the one of the input cut there, whatever follows the byte.
+// The byte comes right after a token, so that where a word is read it ends the
+// word as well.
 TEST_P(Robustness, InputEndingAtEveryToken) {
     const Program& p = GetParam();
-    for (std::size_t k = 0; k <= p.tokens.size(); ++k)
-        expect_robust(p, "input ending before token " + std::to_string(k), join(p.tokens, k), fixed_before(p, k));
+    for (std::size_t k = 0; k <= p.tokens.size(); ++k) {
+        const std::string cut = join(p.tokens, k);
+        const std::string out =
+            expect_robust(p, "input ending before token " + std::to_string(k), cut, fixed_before(p, k));
+        if (!testing_support::text_mode_streams()) continue;
+        std::string ended = cut;
+        if (!ended.empty()) ended.pop_back();  // the separator after token k - 1
+        ended += "\x1a ";
+        for (std::size_t j = k; j < p.tokens.size(); ++j) ended += p.tokens[j] + " ";
+        SCOPED_TRACE(p.deliverable + ": a byte 0x1A before token " + std::to_string(k));
+        EXPECT_EQ(run_clean(p.deliverable, ended, kLimit).out, out);
+    }
 }
 
 TEST_P(Robustness, GarbageAtEveryToken) {
@@ -361,27 +378,6 @@ TEST_P(Robustness, CarriageReturnLineFeedLineEndsReadAsLineFeeds) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, Robustness, testing::ValuesIn(programs()),
                          [](const testing::TestParamInfo<Program>& info) { return info.param.deliverable; });
-
-// ---- text-mode input ------------------------------------------------------------
-
-// In text mode (Windows) a byte 0x1A ends standard input: every program's run
-// is the one whose input stops there, whatever follows. The byte is put right
-// after a token, so that where a word is read it ends the word too. One test
-// for all programs, since it applies to text-mode builds only.
-TEST(TextModeInput, AByte0x1AEndsTheInputOfEveryProgram) {
-    if (!testing_support::text_mode_streams()) GTEST_SKIP() << "standard input is not in text mode in this build";
-    for (const Program& p : programs()) {
-        for (std::size_t k = 0; k <= p.tokens.size(); ++k) {
-            std::string before = join(p.tokens, k);
-            if (!before.empty()) before.pop_back();  // the separator after token k - 1
-            std::string rest = " ";
-            for (std::size_t j = k; j < p.tokens.size(); ++j) rest += p.tokens[j] + " ";
-            SCOPED_TRACE(p.deliverable + ": a byte 0x1A before token " + std::to_string(k));
-            EXPECT_EQ(run_clean(p.deliverable, before + "\x1a" + rest, kLimit).out,
-                      run_clean(p.deliverable, before, kLimit).out);
-        }
-    }
-}
 
 // ---- the sanitizer build itself --------------------------------------------------
 

@@ -36,8 +36,15 @@ struct HugePageAllocator {
         const std::size_t bytes = count * sizeof(T);
         if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        // Like operator new, a failed allocation asks the new-handler for memory
+        // (the programs' handler refuses the input and ends the run) and tries again.
         void* block = std::aligned_alloc(kHugePage, rounded);
-        if (block == nullptr) throw std::bad_alloc();
+        while (block == nullptr) {
+            std::new_handler handler = std::get_new_handler();
+            if (handler == nullptr) throw std::bad_alloc();
+            handler();
+            block = std::aligned_alloc(kHugePage, rounded);
+        }
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
         madvise(block, rounded, MADV_HUGEPAGE);  // advice only: failure leaves ordinary pages
 #endif

@@ -5,9 +5,9 @@
 // call, recursive ones included, works on its own copies.
 //
 // Limits: memoization uses the fixed 100 x 100 `memo` (words of at most 99
-// characters), recursion is bounded by the shared depth budget, and the
-// tabulation table lives on the heap within the shared memory budget. Input
-// beyond a limit is refused with one line.
+// characters), recursion by the stack the process has and by the memory its
+// copies of the words take, and the tabulation table lives on the heap within
+// the shared memory budget. Input beyond a limit is refused with one line.
 
 #include <iostream>
 #include <string>
@@ -18,6 +18,11 @@
 
 int memo[100][100];  // memo[i][j]: LCS of the first i and first j characters, -1 while unknown
 constexpr int kMemoSide = 100;
+
+// Stack one level of memlcs and of reclcs takes, with a margin, in the
+// optimised, unoptimised and AddressSanitizer builds (measured: see docs/robustness.md).
+constexpr std::size_t kMemlcsFrameBytes = guard::frame_bound(352, 416, 832);
+constexpr std::size_t kReclcsFrameBytes = guard::frame_bound(352, 416, 768);
 
 int maxi(int a, int b) { return a > b ? a : b; }
 
@@ -77,17 +82,20 @@ int main() {
     std::cin >> choice;
 
     if (choice == 1) {
-        if (!guard::memo_serves_words(n, m, kMemoSide)) return 0;
+        if (!guard::memo_serves_words(n, m, kMemoSide, kMemlcsFrameBytes)) return 0;
         for (int i = 0; i <= n; ++i)
             for (int j = 0; j <= m; ++j) memo[i][j] = -1;
         std::cout << "The length of longest subsequence string using memoization is: " << memlcs(first, second, n, m)
                   << std::endl;
     } else if (choice == 2) {
         if (!guard::table_serves_words(n, m)) return 0;
+        const guard::MemoryUse table("the tabulation table", guard::bytes_of((n + 1LL) * (m + 1LL), sizeof(int)));
         std::cout << "The length of longest subsequence string using tabulation is: " << tablcs(first, second, n, m)
                   << std::endl;
     } else {
-        if (!guard::recursion_serves_words(n, m)) return 0;
+        if (!guard::recursion_serves_words(n, m, kReclcsFrameBytes)) return 0;
+        const guard::MemoryUse copies("the copies of the words that every level of the recursion makes",
+                                      guard::bytes_of(n + m + 1LL, n + m + 2ULL));
         std::cout << "The length of longest subsequence string using recursion is: " << reclcs(first, second, n, m)
                   << std::endl;
     }

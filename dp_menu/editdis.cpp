@@ -88,21 +88,26 @@ int main() {
     int choice = 0;  // stays 0 when no choice can be read, which selects recursion
     std::cin >> choice;
 
+    // Each distance is computed before its sentence is written, so that a
+    // refusal of memory found during the computation stands in the sentence's place.
     const std::string sentence = "The minimum elem to be inserted, deleted or replaced using ";
     if (choice == 1) {
         if (!guard::memo_serves_words(n, m, kMemoSide, kMemeDFrameBytes)) return 0;
         for (int i = 0; i <= n; ++i)
             for (int j = 0; j <= m; ++j) memo[i][j] = -1;
-        std::cout << sentence << "memoization is:" << memeD(first, second, n, m) << std::endl;
+        const int distance = memeD(first, second, n, m);
+        std::cout << sentence << "memoization is:" << distance << std::endl;
     } else if (choice == 2) {
         if (!guard::table_serves_words(n, m)) return 0;
         const guard::MemoryUse table("the tabulation table", guard::bytes_of((n + 1LL) * (m + 1LL), sizeof(int)));
-        std::cout << sentence << "tabulation is:" << tabeD(first, second, n, m) << std::endl;
+        const int distance = tabeD(first, second, n, m);
+        std::cout << sentence << "tabulation is:" << distance << std::endl;
     } else {
         if (!guard::recursion_serves_words(n, m, kReceDFrameBytes)) return 0;
         const guard::MemoryUse copies("the copies of the words that every level of the recursion makes",
                                       guard::bytes_of(n + m + 1LL, n + m + 2ULL));
-        std::cout << sentence << "recursion is:" << receD(first, second, n, m) << std::endl;
+        const int distance = receD(first, second, n, m);
+        std::cout << sentence << "recursion is:" << distance << std::endl;
     }
     return 0;
 }

@@ -81,23 +81,25 @@ int main() {
     int choice = 0;  // stays 0 when no choice can be read, which selects recursion
     std::cin >> choice;
 
+    // Each length is computed before its sentence is written, so that a refusal
+    // of memory found during the computation stands in the sentence's place.
     if (choice == 1) {
         if (!guard::memo_serves_words(n, m, kMemoSide, kMemlcsFrameBytes)) return 0;
         for (int i = 0; i <= n; ++i)
             for (int j = 0; j <= m; ++j) memo[i][j] = -1;
-        std::cout << "The length of longest subsequence string using memoization is: " << memlcs(first, second, n, m)
-                  << std::endl;
+        const int length = memlcs(first, second, n, m);
+        std::cout << "The length of longest subsequence string using memoization is: " << length << std::endl;
     } else if (choice == 2) {
         if (!guard::table_serves_words(n, m)) return 0;
         const guard::MemoryUse table("the tabulation table", guard::bytes_of((n + 1LL) * (m + 1LL), sizeof(int)));
-        std::cout << "The length of longest subsequence string using tabulation is: " << tablcs(first, second, n, m)
-                  << std::endl;
+        const int length = tablcs(first, second, n, m);
+        std::cout << "The length of longest subsequence string using tabulation is: " << length << std::endl;
     } else {
         if (!guard::recursion_serves_words(n, m, kReclcsFrameBytes)) return 0;
         const guard::MemoryUse copies("the copies of the words that every level of the recursion makes",
                                       guard::bytes_of(n + m + 1LL, n + m + 2ULL));
-        std::cout << "The length of longest subsequence string using recursion is: " << reclcs(first, second, n, m)
-                  << std::endl;
+        const int length = reclcs(first, second, n, m);
+        std::cout << "The length of longest subsequence string using recursion is: " << length << std::endl;
     }
     return 0;
 }

@@ -90,10 +90,12 @@ inline constexpr std::size_t frame_bound(std::size_t optimised, std::size_t unop
     return kAddressSanitizer ? sanitized : optimising ? optimised : unoptimised;
 }
 
-// Kept free below the recursion: the environment and arguments above main's
-// first frame, the frames of the runtime and of main itself, and what the
-// deepest call may still need (a refusal line, an allocation, the exit).
-inline constexpr std::uint64_t kStackReserveBytes = (kAddressSanitizer ? 96 : 64) * std::uint64_t{1024};
+// Kept free besides the recursion: the environment and arguments above the
+// first frames, the frames of the runtime before main, and what the deepest
+// call may still need (a refusal line, an allocation, the exit with its
+// checks, LeakSanitizer's among them). The stack the program itself uses from
+// its start to the recursion's first call is measured and comes on top.
+inline constexpr std::uint64_t kStackReserveBytes = std::uint64_t{64} << 10;
 
 // An address in the current frame of the caller, comparable with stack_base.
 // The frame's own address, not a local's: under AddressSanitizer locals may

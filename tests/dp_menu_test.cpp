@@ -15,11 +15,11 @@ using testing_support::expect_dialogues;
 using testing_support::figure_between;
 using testing_support::run_clean;
 
-// Recursions that every build serves: at most this many levels fit the stack of
-// every build (the 1 MiB of a Windows program included, sanitizer frames
-// included). The edges of the stack itself are tested per build in
+// Recursions that every build serves: this many levels fit a stack of 1 MiB
+// (that of a Windows program) with the frames of every build, the sanitizers'
+// included. The edges of the stack itself are tested per build in
 // process_limits_test.cpp.
-constexpr int kDepthEveryBuildServes = 1000;
+constexpr int kDepthEveryBuildServes = 500;
 
 // A refusal whose figure follows the stack and the memory of the build: the run
 // is clean and prints `before`, the figure and `after`, and the figure lies

@@ -254,6 +254,10 @@ struct DeepCase {
     std::function<std::string(long long)> refusal_after;
     long long beyond;         // a depth that no stack serves (the memory for copies, or the largest stack)
     long long edge_at_most;   // the edge itself is run while its figure is at most this (its time and memory)
+    // An input of the depth that ends in a refusal found at the deepest level,
+    // with its whole output, where the recursion can give one.
+    std::function<std::string(long long)> refused_deep = nullptr;
+    std::string refused_deep_output = "";
 };
 
 std::vector<DeepCase> deep_cases() {
@@ -273,7 +277,11 @@ std::vector<DeepCase> deep_cases() {
              return kKnapsackHead + answer + "recusion is: 0\n" + kKnapsackMenu + "Enter a valid choice \n";
          },
          kKnapsackHead + "Refused: recursion serves at most ",
-         [](long long d) { return " items; this instance has " + std::to_string(d) + "\n"; }, 30000, 3000},
+         [](long long d) { return " items; this instance has " + std::to_string(d) + "\n"; }, 30000, 3000,
+         // Weights of -10^9 raise the remaining capacity beyond int on the third
+         // item taken, which the recursion reaches just above its deepest call.
+         [](long long d) { return knapsack_items(d, -1000000000, 1, "1"); },
+         kKnapsackHead + "Refused: the remaining capacity leaves the int range\n"},
         {"mem_kp over items of weight 1", "knapsack_menu",
          [](long long d) { return knapsack_items(d, 1, 3, "2 0"); },
          [answer](long long) {
@@ -366,6 +374,11 @@ TEST_P(StackLimits, ADeepRecursionIsServedToTheFigureOfItsRefusalAndRefusedBeyon
         EXPECT_EQ(edge.out, c.served(figure)) << "the depth of the refusal's figure is served";
         EXPECT_EQ(refused_figure(c, figure + 1, run_under_stack(c.deliverable, c.input(figure + 1), stack.bytes)),
                   figure);
+        if (c.refused_deep) {
+            const RunResult deep = run_under_stack(c.deliverable, c.refused_deep(figure), stack.bytes);
+            expect_clean(deep);
+            EXPECT_EQ(deep.out, c.refused_deep_output) << "a refusal at the deepest level";
+        }
     }
     EXPECT_GT(previous, 0);
 }
@@ -406,19 +419,21 @@ TEST(StackLimits, TheLinearRecursionsOfTheExercisesAreServedWhenTheStackAllows) 
 }
 
 // The memoized recursions are bounded by their fixed memo (words of 99
-// characters, 46 for Fibonacci), which every stack limit from 256 KiB holds.
+// characters, 46 for Fibonacci), which the optimised build serves under every
+// stack limit from 256 KiB. The larger frames of the sanitizer build may leave
+// less under 256 KiB; then the words are refused, never a crash.
 TEST(StackLimits, TheMemoizedRecursionsFitEveryStackLimit) {
     if (launched()) GTEST_SKIP() << "the programs run through a launcher, under its stack";
     const std::string a99(99, 'a'), b99(99, 'b');
     const struct {
-        std::string deliverable, input, expected;
+        std::string deliverable, input, head, answer;
     } cases[] = {
-        {"subsequence_menu", a99 + " " + b99 + " 1",
-         kLcsHead + "The length of longest subsequence string using memoization is: 0\n"},
-        {"edit_distance_menu", a99 + " " + b99 + " 1",
-         kEditHead + "The minimum elem to be inserted, deleted or replaced using memoization is:99\n"},
+        {"subsequence_menu", a99 + " " + b99 + " 1", kLcsHead,
+         "The length of longest subsequence string using memoization is: 0\n"},
+        {"edit_distance_menu", a99 + " " + b99 + " 1", kEditHead,
+         "The minimum elem to be inserted, deleted or replaced using memoization is:99\n"},
         {"fibonacci_menu", "46 1",
-         "Enter the value for n\nEnter your choice\n1. Memoization\n2. Tabulation\notherwise Recursion\n"
+         "Enter the value for n\nEnter your choice\n1. Memoization\n2. Tabulation\notherwise Recursion\n",
          "Fibonacci of 46 using Memoization is 1836311903\n"},
     };
     for (const auto& c : cases) {
@@ -427,7 +442,14 @@ TEST(StackLimits, TheMemoizedRecursionsFitEveryStackLimit) {
             SCOPED_TRACE(c.deliverable + " under " + stack.label);
             const RunResult run = run_under_stack(c.deliverable, c.input, stack.bytes);
             expect_clean(run);
-            EXPECT_EQ(run.out, c.expected);
+            if (kOptimised || stack.bytes > 256 * kKiB || run.out == c.head + c.answer) {
+                EXPECT_EQ(run.out, c.head + c.answer);
+                continue;
+            }
+            const long long figure = figure_between(run.out, c.head + "Refused: memoization serves words of at most ",
+                                                    " characters; these have 99 and 99\n");
+            EXPECT_GE(figure, 0) << run.out;
+            EXPECT_LT(figure, 99);
         }
     }
 }

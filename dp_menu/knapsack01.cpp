@@ -177,7 +177,8 @@ int main() {
             }
             const long long capacity = W >= 0 ? table_capacity(wt, W) : 0;
             if (W >= 0 && !guard::table_fits(n + 1LL, capacity + 1, sizeof(int)))
-                return guard::refuse(strategy + " serves tables of at most 4 GiB; " + std::to_string(n) +
+                return guard::refuse(strategy + " serves tables of at most " + guard::budget_text() + "; " +
+                                     std::to_string(n) +
                                      " items and capacity " + std::to_string(W) + " need more");
             int best = 0;
             {

@@ -31,7 +31,6 @@ namespace {
 
 using testing_support::figure_between;
 using testing_support::kUnlimited;
-using testing_support::program_path;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::StandardOutput;
@@ -81,7 +80,7 @@ std::string example_of(const std::string& deliverable) {
 }
 
 RunResult run_with(const std::string& deliverable, const std::string& input, const RunOptions& options) {
-    return testing_support::run_program(program_path(deliverable), input, options);
+    return testing_support::run_deliverable(deliverable, input, options);
 }
 
 // ---- output that cannot be written ----------------------------------------------
@@ -109,7 +108,15 @@ void expect_write_error(const std::string& deliverable, const std::string& input
     const RunResult run = run_with(deliverable, input, options);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.err, write_error_line(deliverable, to.error));
+    if (!launched()) {
+        EXPECT_EQ(run.err, write_error_line(deliverable, to.error));
+        return;
+    }
+    // Another system's C library words its reasons its own way (and a pipe
+    // without a reader fails there with another error): one line, any reason.
+    const std::string head = deliverable + ": cannot write the output: ";
+    EXPECT_EQ(run.err.compare(0, head.size(), head), 0) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
 class WriteErrors : public testing::TestWithParam<std::string> {};
@@ -122,6 +129,7 @@ TEST_P(WriteErrors, TheExampleOnOutputThatCannotBeWrittenEndsWithStatus1AndOneLi
 }
 
 TEST_P(WriteErrors, AClosedPipeEndsTheProgramBySigpipeAtItsDefault) {
+    if (launched()) GTEST_SKIP() << "the programs run through a launcher, which handles SIGPIPE its own way";
     const std::string& deliverable = GetParam();
     RunOptions options;
     options.standard_output = StandardOutput::broken_pipe;

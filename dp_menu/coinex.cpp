@@ -19,7 +19,7 @@
 
 // Stack one level of recgetCount takes, with a margin, in the optimised,
 // unoptimised and AddressSanitizer builds (measured: see docs/robustness.md).
-constexpr std::size_t kRecgetCountFrameBytes = guard::frame_bound(80, 96, 128);
+constexpr std::size_t kRecgetCountFrameBytes = guard::frame_bound(80, 96, 256);
 
 // Sub-counts only add up towards the answer here, so the first sum that leaves
 // int already shows that the answer does too.

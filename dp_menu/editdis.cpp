@@ -23,8 +23,8 @@ constexpr int kMemoSide = 100;
 
 // Stack one level of memeD and of receD takes, with a margin, in the
 // optimised, unoptimised and AddressSanitizer builds (measured: see docs/robustness.md).
-constexpr std::size_t kMemeDFrameBytes = guard::frame_bound(448, 544, 1024);
-constexpr std::size_t kReceDFrameBytes = guard::frame_bound(416, 544, 960);
+constexpr std::size_t kMemeDFrameBytes = guard::frame_bound(448, 544, 1280);
+constexpr std::size_t kReceDFrameBytes = guard::frame_bound(416, 544, 1088);
 
 int mini(int a, int b, int c) {
     if (a < b) return a < c ? a : c;

@@ -31,8 +31,8 @@ int i;  // index of both reading loops
 // Stack one level of rec_kp and of mem_kp takes, with a margin, in the
 // optimised, unoptimised and AddressSanitizer builds (measured: see
 // docs/robustness.md). Each frame holds the copies of both arrays for its calls.
-constexpr std::size_t kRecKpFrameBytes = guard::frame_bound(352, 320, 1280);
-constexpr std::size_t kMemKpFrameBytes = guard::frame_bound(384, 352, 1280);
+constexpr std::size_t kRecKpFrameBytes = guard::frame_bound(352, 320, 1600);
+constexpr std::size_t kMemKpFrameBytes = guard::frame_bound(384, 352, 1600);
 
 // The most items recursion (or memoization) serves: n items nest n + 1 calls,
 // each of which holds its own copies of the n weights and n values.

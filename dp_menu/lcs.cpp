@@ -21,8 +21,8 @@ constexpr int kMemoSide = 100;
 
 // Stack one level of memlcs and of reclcs takes, with a margin, in the
 // optimised, unoptimised and AddressSanitizer builds (measured: see docs/robustness.md).
-constexpr std::size_t kMemlcsFrameBytes = guard::frame_bound(352, 416, 832);
-constexpr std::size_t kReclcsFrameBytes = guard::frame_bound(352, 416, 768);
+constexpr std::size_t kMemlcsFrameBytes = guard::frame_bound(352, 416, 1024);
+constexpr std::size_t kReclcsFrameBytes = guard::frame_bound(352, 416, 960);
 
 int maxi(int a, int b) { return a > b ? a : b; }
 

@@ -2,9 +2,9 @@
 // meets a limit. add_program compiles this file into each program, with the
 // program's name as GUARD_DELIVERABLE.
 //
-// - Output that cannot be written: standard output passes through a watching
-//   buffer that forwards every byte and every flush unchanged and keeps the
-//   error of the first write that fails. However the program ends (a return
+// - Output that cannot be written: standard output passes through a watch
+//   that hands every byte and every flush on unchanged and keeps the error of
+//   the first write that fails. However the program ends (a return
 //   from main, or exit after a refusal), standard output is flushed and
 //   checked as the process exits; if anything was lost, one line
 //   "<deliverable>: cannot write the output: <reason>" goes to standard error
@@ -13,7 +13,7 @@
 // - Memory that cannot be had: the new-handler refuses the input with one line
 //   naming the allocation (guard::MemoryUse) and ends the run with status 0.
 //   The line starts a line of its own even when the failure comes in the
-//   middle of one, which the watching buffer can tell.
+//   middle of one, which the watch can tell.
 // - The stack: the frame address at program start is kept as guard::stack_base,
 //   so that the recursion budget can leave out what is in use already.
 
@@ -34,10 +34,14 @@
 
 namespace {
 
-// Standard output as the program writes it. Bytes gather in a small buffer of
-// its own and go on to the stream's original buffer, in order, whenever this
-// one is full or the program flushes, so every flush reaches the original at
-// the same point as before.
+// Standard output as the program writes it. Bytes gather in a buffer of the
+// watch's own and go on to the stream's original buffer, in order, whenever
+// this one is full and whenever the program flushes; so every flush reaches
+// the original, and the system, at the same point as without the watch, and
+// between flushes the bytes leave in blocks of the usual size. Passing each
+// piece on at once instead would cost a second virtual call per insertion
+// (a fifth more time for the longest traces). The watch remembers the last
+// byte passed on and the error of the first write that failed.
 class WatchedOutput : public std::streambuf {
 public:
     void attach(std::streambuf* target) {
@@ -74,12 +78,11 @@ protected:
 private:
     bool pass_on() {
         const std::streamsize pending = pptr() - pbase();
-        if (pending > 0) {
+        if (pending > 0 && !failed_) {
             last_ = pptr()[-1];
-            const std::streamsize put = target_->sputn(pbase(), pending);
-            setp(buffer_, buffer_ + sizeof buffer_);
-            if (put != pending) note_failure();
+            if (target_->sputn(pbase(), pending) != pending) note_failure();
         }
+        setp(buffer_, buffer_ + sizeof buffer_);  // after a failure, what follows is dropped
         return !failed_;
     }
 
@@ -91,7 +94,7 @@ private:
     }
 
     std::streambuf* target_ = nullptr;
-    char buffer_[4096];
+    char buffer_[8192];
     char last_ = '\n';
     bool failed_ = false;
     int error_ = 0;

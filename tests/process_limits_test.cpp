@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -326,12 +327,20 @@ const std::vector<StackLimit> kStackLimits = {
 };
 
 // Whether this test may give its children the stack limit: a soft limit can be
-// raised only up to the hard one.
-bool stack_limit_allowed(std::uint64_t bytes) {
+// raised only up to the hard one. A limit beyond it is left out with a note,
+// and fails the test in CI, where every limit must be tried.
+bool stack_limit_allowed(const StackLimit& stack) {
     rlimit limit{};
-    if (getrlimit(RLIMIT_STACK, &limit) != 0) return false;
-    if (limit.rlim_max == RLIM_INFINITY) return true;
-    return bytes != kUnlimited && bytes <= static_cast<std::uint64_t>(limit.rlim_max);
+    const bool allowed = getrlimit(RLIMIT_STACK, &limit) == 0 &&
+                         (limit.rlim_max == RLIM_INFINITY ||
+                          (stack.bytes != kUnlimited && stack.bytes <= static_cast<std::uint64_t>(limit.rlim_max)));
+    if (allowed) return true;
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true")
+        ADD_FAILURE() << "the hard stack limit of this test does not allow " << stack.label;
+    else
+        std::cout << "[   NOTE   ] the hard stack limit does not allow " << stack.label << "; left out" << std::endl;
+    return false;
 }
 
 RunResult run_under_stack(const std::string& deliverable, const std::string& input, std::uint64_t stack) {
@@ -368,10 +377,7 @@ TEST_P(StackLimits, ADeepRecursionIsServedToTheFigureOfItsRefusalAndRefusedBeyon
     long long previous = 0;
     for (const StackLimit& stack : kStackLimits) {
         SCOPED_TRACE(c.label + " under " + stack.label);
-        if (!stack_limit_allowed(stack.bytes)) {
-            ADD_FAILURE() << "the hard stack limit of this test does not allow " << stack.label;
-            continue;
-        }
+        if (!stack_limit_allowed(stack)) continue;
         const long long figure = refused_figure(c, c.beyond, run_under_stack(c.deliverable, c.input(c.beyond), stack.bytes));
         if (figure < 0) continue;
         EXPECT_GE(figure, previous) << "a larger stack serves no less";
@@ -413,7 +419,7 @@ TEST(StackLimits, TheLinearRecursionsOfTheExercisesAreServedWhenTheStackAllows) 
     } linear[] = {{cases[0], 15001}, {cases[1], 6000}};
     for (const auto& l : linear) {
         for (const StackLimit& stack : kStackLimits) {
-            if (!stack_limit_allowed(stack.bytes)) continue;
+            if (!stack_limit_allowed(stack)) continue;
             SCOPED_TRACE(l.deep.label + " at depth " + std::to_string(l.depth) + " under " + stack.label);
             const RunResult run = run_under_stack(l.deep.deliverable, l.deep.input(l.depth), stack.bytes);
             expect_clean(run);
@@ -446,7 +452,7 @@ TEST(StackLimits, TheMemoizedRecursionsFitEveryStackLimit) {
     };
     for (const auto& c : cases) {
         for (const StackLimit& stack : kStackLimits) {
-            if (!stack_limit_allowed(stack.bytes)) continue;
+            if (!stack_limit_allowed(stack)) continue;
             SCOPED_TRACE(c.deliverable + " under " + stack.label);
             const RunResult run = run_under_stack(c.deliverable, c.input, stack.bytes);
             expect_clean(run);

@@ -150,19 +150,26 @@ TEST(WriteErrorsOfOtherEnds, EveryEndOfARunChecksTheOutput) {
     for (int k = 0; k < 100000; ++k) many_values += " " + std::to_string(k % 977);
     for (int c = 1; c <= 200; ++c) one_to_200 += " " + std::to_string(c);
     const struct {
-        std::string deliverable, label, input;
+        std::string deliverable, label, input, last_line;  // the end of the run's output, when it is written
     } cases[] = {
-        {"knapsack_menu", "the invalid choice, which ends the process at once", "1 5 6 10 9"},
-        {"breadth_walk", "the edge limit, which ends the process at once", "2 5"},
-        {"hop_distance", "a refusal inside the graph input, which ends the process", "2 1 0 7"},
-        {"coin_ways_menu", "a refusal returned from main", "1 0 5 1"},
-        {"coin_ways_menu", "a refusal found inside the computation, which ends the process", one_to_200 + " 200 2"},
-        {"tie_ranks", "output far larger than a buffer, failing while it is written", many_values},
-        {"min_coins", "output that ends without a line end", "1 1 3"},
+        {"knapsack_menu", "the invalid choice, which ends the process at once", "1 5 6 10 9",
+         "Enter a valid choice \n"},
+        {"breadth_walk", "the edge limit, which ends the process at once", "2 5", "Edges cannot be more than (v*v-1)/2\n"},
+        {"hop_distance", "a refusal inside the graph input, which ends the process", "2 1 0 7",
+         "Refused: the second vertex of edge 1 is 7, outside the vertices 0 to 1\n"},
+        {"coin_ways_menu", "a refusal returned from main", "1 0 5 1",
+         "Refused: denominations of 1 or more are served; one is 0\n"},
+        {"coin_ways_menu", "a refusal found inside the computation, which ends the process", one_to_200 + " 200 2",
+         "Refused: the number of ways leaves the int range\n"},
+        {"tie_ranks", "output far larger than a buffer, failing while it is written", many_values,
+         "w: 977\tf1: 100000\tf2: 100000\n"},
+        {"min_coins", "output that ends without a line end", "1 1 3", "3afterif\t3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_EQ(testing_support::run_clean(c.deliverable, c.input).exit_status, 0);
+        const std::string out = testing_support::run_clean(c.deliverable, c.input).out;
+        ASSERT_GE(out.size(), c.last_line.size());
+        ASSERT_EQ(out.substr(out.size() - c.last_line.size()), c.last_line);
         for (const Destination& to : kDestinations) expect_write_error(c.deliverable, c.input, to);
     }
 }

@@ -104,7 +104,8 @@ inline constexpr bool kAddressSanitizer = false;
 // bounds measured for the optimised, unoptimised and AddressSanitizer builds
 // (each with a margin), and this picks the one that applies. A compiler that
 // does not say whether it optimises gets the unoptimised figure, the larger.
-inline constexpr std::size_t frame_bound(std::size_t optimised, std::size_t unoptimised, std::size_t sanitized) {
+inline constexpr std::size_t frame_bound(std::size_t optimised, std::size_t unoptimised,
+                                         std::size_t sanitized) {
 #if defined(__OPTIMIZE__)
     constexpr bool optimising = true;
 #else
@@ -157,7 +158,8 @@ inline std::uint64_t memory_use_bytes = 0;  // what the named use takes in all, 
 
 class MemoryUse {
 public:
-    MemoryUse(const char* what, std::uint64_t bytes) : outer_what_(memory_use_what), outer_bytes_(memory_use_bytes) {
+    MemoryUse(const char* what, std::uint64_t bytes)
+        : outer_what_(memory_use_what), outer_bytes_(memory_use_bytes) {
         memory_use_what = what;
         memory_use_bytes = bytes;
     }
@@ -178,8 +180,9 @@ private:
 inline std::uint64_t bytes_of(long long count, std::uint64_t item_bytes) {
     if (count <= 0) return 0;
     const std::uint64_t n = static_cast<std::uint64_t>(count);
-    return n > std::numeric_limits<std::uint64_t>::max() / item_bytes ? std::numeric_limits<std::uint64_t>::max()
-                                                                        : n * item_bytes;
+    return n > std::numeric_limits<std::uint64_t>::max() / item_bytes
+               ? std::numeric_limits<std::uint64_t>::max()
+               : n * item_bytes;
 }
 
 // Writes the refusal line and returns 0, so that main can `return guard::refuse(...)`.

@@ -98,14 +98,16 @@ int main() {
         const long long deepest = guard::recursion_depth_limit(kRecgetCountFrameBytes);
         if (depth > deepest)
             return guard::refuse("recursion serves at most " + std::to_string(deepest) +
-                                 " nested calls; these coins and this amount may need " + std::to_string(depth));
+                                 " nested calls; these coins and this amount may need " +
+                                 std::to_string(depth));
         const int ways = recgetCount(coins.data(), n, amount);
         std::cout << "Number of ways coin can be exchanged using Recusion is: " << ways << std::endl;
     } else {
         if (amount >= 0 && !guard::table_fits(amount + 1LL, n + 1LL, sizeof(int)))
             return guard::refuse("the ways table serves at most " + guard::budget_text() + "; amount " + std::to_string(amount) + " with " +
                                  std::to_string(n) + " denominations needs more");
-        const guard::MemoryUse table("the ways table", guard::bytes_of((amount + 1LL) * (n + 1LL), sizeof(int)));
+        const guard::MemoryUse table("the ways table",
+                                     guard::bytes_of((amount + 1LL) * (n + 1LL), sizeof(int)));
         const int ways = dpgetCount(coins.data(), n, amount);
         std::cout << "Number of ways coin can be exchanged using DP is: " << ways << std::endl;
     }

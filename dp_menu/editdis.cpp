@@ -99,7 +99,8 @@ int main() {
         std::cout << sentence << "memoization is:" << distance << std::endl;
     } else if (choice == 2) {
         if (!guard::table_serves_words(n, m)) return 0;
-        const guard::MemoryUse table("the tabulation table", guard::bytes_of((n + 1LL) * (m + 1LL), sizeof(int)));
+        const guard::MemoryUse table("the tabulation table",
+                                     guard::bytes_of((n + 1LL) * (m + 1LL), sizeof(int)));
         const int distance = tabeD(first, second, n, m);
         std::cout << sentence << "tabulation is:" << distance << std::endl;
     } else {

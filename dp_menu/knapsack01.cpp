@@ -44,7 +44,8 @@ long long most_recursive_items(std::size_t frame_bytes) {
 
 // Those copies, as an allocation that fails names them, and their bytes at the
 // deepest point of a recursion over n items.
-constexpr const char* kCopies = "the copies of the weights and values that every level of the recursion makes";
+constexpr const char* kCopies =
+    "the copies of the weights and values that every level of the recursion makes";
 std::uint64_t bytes_of_copies(int n) { return guard::bytes_of((n + 1LL) * n, 2 * sizeof(int)); }
 
 // The call without item n-1 comes first, as the recurrence orders them; it is
@@ -158,8 +159,8 @@ int main() {
         if (choice == 1) {
             const long long most = most_recursive_items(kRecKpFrameBytes);
             if (n > most)
-                return guard::refuse("recursion serves at most " + std::to_string(most) + " items; this instance has " +
-                                     std::to_string(n));
+                return guard::refuse("recursion serves at most " + std::to_string(most) +
+                                     " items; this instance has " + std::to_string(n));
             const guard::MemoryUse copies(kCopies, bytes_of_copies(n));
             const int best = rec_kp(wt, val, W, n);
             std::cout << sentence << "recusion is: " << best << std::endl;
@@ -178,8 +179,8 @@ int main() {
             const long long capacity = W >= 0 ? table_capacity(wt, W) : 0;
             if (W >= 0 && !guard::table_fits(n + 1LL, capacity + 1, sizeof(int)))
                 return guard::refuse(strategy + " serves tables of at most " + guard::budget_text() + "; " +
-                                     std::to_string(n) +
-                                     " items and capacity " + std::to_string(W) + " need more");
+                                     std::to_string(n) + " items and capacity " + std::to_string(W) +
+                                     " need more");
             int best = 0;
             {
                 const guard::MemoryUse table(choice == 2 ? "the memoization table" : "the tabulation table",

@@ -91,7 +91,8 @@ int main() {
         std::cout << "The length of longest subsequence string using memoization is: " << length << std::endl;
     } else if (choice == 2) {
         if (!guard::table_serves_words(n, m)) return 0;
-        const guard::MemoryUse table("the tabulation table", guard::bytes_of((n + 1LL) * (m + 1LL), sizeof(int)));
+        const guard::MemoryUse table("the tabulation table",
+                                     guard::bytes_of((n + 1LL) * (m + 1LL), sizeof(int)));
         const int length = tablcs(first, second, n, m);
         std::cout << "The length of longest subsequence string using tabulation is: " << length << std::endl;
     } else {

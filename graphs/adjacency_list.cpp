@@ -69,7 +69,8 @@ void readEdges(std::vector<int> adj[], int V, GraphInput form) {
                                     std::to_string(guard::kMemoryBudgetBytes / kEdgeBytes) +
                                     " edges are served; this one has " + std::to_string(E));
     if (form == GraphInput::prompting) std::cout << "Enter from and to edges\n";
-    const guard::MemoryUse memory("the edges", guard::bytes_of(E, kEdgeBytes) + guard::bytes_of(V, sizeof(int)));
+    const guard::MemoryUse memory("the edges",
+                                  guard::bytes_of(E, kEdgeBytes) + guard::bytes_of(V, sizeof(int)));
     // The pairs are gathered first so that every list can be given its exact
     // size before the edges are added in input order: growing a million lists
     // one entry at a time costs more than reading the input.

@@ -67,10 +67,11 @@ bool launched() {
 }
 
 const std::vector<std::string> kDeliverables = {
-    "subsequence_menu", "edit_distance_menu", "knapsack_menu", "fibonacci_menu", "coin_ways_menu", "breadth_walk",
-    "depth_walk",       "hop_distance",       "matrix_links",  "island_tally",   "job_deadlines",  "fraction_fill",
-    "activity_pick",    "min_coins",          "frog_hops",     "least_number",   "quirky_add",     "tie_ranks",
-    "vote_tally",       "interval_chains",    "string_ops",    "char_overlap",
+    "subsequence_menu", "edit_distance_menu", "knapsack_menu", "fibonacci_menu", "coin_ways_menu",
+    "breadth_walk",     "depth_walk",         "hop_distance",  "matrix_links",   "island_tally",
+    "job_deadlines",    "fraction_fill",      "activity_pick", "min_coins",      "frog_hops",
+    "least_number",     "quirky_add",         "tie_ranks",     "vote_tally",     "interval_chains",
+    "string_ops",       "char_overlap",
 };
 
 std::string example_of(const std::string& deliverable) {
@@ -125,7 +126,8 @@ class WriteErrors : public testing::TestWithParam<std::string> {};
 TEST_P(WriteErrors, TheExampleOnOutputThatCannotBeWrittenEndsWithStatus1AndOneLine) {
     const std::string& deliverable = GetParam();
     const std::string input = example_of(deliverable);
-    ASSERT_EQ(testing_support::run_clean(deliverable, input).exit_status, 0) << "the example itself is served";
+    ASSERT_EQ(testing_support::run_clean(deliverable, input).exit_status, 0)
+        << "the example itself is served";
     for (const Destination& to : kDestinations) expect_write_error(deliverable, input, to);
 }
 
@@ -154,13 +156,14 @@ TEST(WriteErrorsOfOtherEnds, EveryEndOfARunChecksTheOutput) {
     } cases[] = {
         {"knapsack_menu", "the invalid choice, which ends the process at once", "1 5 6 10 9",
          "Enter a valid choice \n"},
-        {"breadth_walk", "the edge limit, which ends the process at once", "2 5", "Edges cannot be more than (v*v-1)/2\n"},
+        {"breadth_walk", "the edge limit, which ends the process at once", "2 5",
+         "Edges cannot be more than (v*v-1)/2\n"},
         {"hop_distance", "a refusal inside the graph input, which ends the process", "2 1 0 7",
          "Refused: the second vertex of edge 1 is 7, outside the vertices 0 to 1\n"},
         {"coin_ways_menu", "a refusal returned from main", "1 0 5 1",
          "Refused: denominations of 1 or more are served; one is 0\n"},
-        {"coin_ways_menu", "a refusal found inside the computation, which ends the process", one_to_200 + " 200 2",
-         "Refused: the number of ways leaves the int range\n"},
+        {"coin_ways_menu", "a refusal found inside the computation, which ends the process",
+         one_to_200 + " 200 2", "Refused: the number of ways leaves the int range\n"},
         {"tie_ranks", "output far larger than a buffer, failing while it is written", many_values,
          "w: 977\tf1: 100000\tf2: 100000\n"},
         {"min_coins", "output that ends without a line end", "1 1 3", "3afterif\t3"},
@@ -182,13 +185,16 @@ constexpr std::uint64_t kAddressSpace = 512 * kMiB;
 
 std::string mib(std::uint64_t bytes) { return std::to_string((bytes + kMiB - 1) / kMiB); }
 
-const std::string kLcsHead = "Input first string\nInput second string\n"
-                             "Enter your choice\n1:Memoization\n2:Tabulation\notherwise Recursion\n";
-const std::string kEditHead = "Enter 2 strings: \nEnter your choice\n1.Memoization\n2.Tabulation\nelse. recursion\n\n";
-const std::string kKnapsackHead = "Enter the value of n\nEnter capacity: \n" + std::string(64, '-') +
-                                  "\n0/1 Knapsack\nEnter your choice\n1.Recursive\n2.Memoization\n3.Tabulation\n";
-const std::string kKnapsackMenu = std::string(64, '-') +
-                                  "\n0/1 Knapsack\nEnter your choice\n1.Recursive\n2.Memoization\n3.Tabulation\n";
+const std::string kLcsHead =
+    "Input first string\nInput second string\n"
+    "Enter your choice\n1:Memoization\n2:Tabulation\notherwise Recursion\n";
+const std::string kEditHead =
+    "Enter 2 strings: \nEnter your choice\n1.Memoization\n2.Tabulation\nelse. recursion\n\n";
+const std::string kKnapsackHead =
+    "Enter the value of n\nEnter capacity: \n" + std::string(64, '-') +
+    "\n0/1 Knapsack\nEnter your choice\n1.Recursive\n2.Memoization\n3.Tabulation\n";
+const std::string kKnapsackMenu =
+    std::string(64, '-') + "\n0/1 Knapsack\nEnter your choice\n1.Recursive\n2.Memoization\n3.Tabulation\n";
 const std::string kCoinHead =
     "Enter the size of coins \nEnter the denomination of the coins: \nEnter the weight of the coin: \n"
     "Enter your choice\n1.recursion\nelse DP\n";
@@ -207,8 +213,9 @@ std::string knapsack_items(long long n, int w, long long capacity, const std::st
 
 TEST(MemoryLimit, TablesTheAddressSpaceCannotHoldAreRefusedWithOneLine) {
     if (kSanitized)
-        GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory at start, so its builds cannot run "
-                        "under an address-space limit";
+        GTEST_SKIP()
+            << "AddressSanitizer reserves terabytes of shadow memory at start, so its builds cannot run "
+               "under an address-space limit";
     if (launched()) GTEST_SKIP() << "the programs run through a launcher, under its address space";
     const std::string refused = "Refused: not enough memory for ";
     const std::string a12000(12000, 'a'), b12000(12000, 'b');
@@ -217,11 +224,14 @@ TEST(MemoryLimit, TablesTheAddressSpaceCannotHoldAreRefusedWithOneLine) {
     const struct {
         std::string deliverable, label, input, expected;
     } cases[] = {
-        {"subsequence_menu", "the tabulation table of two words of 12000 characters", a12000 + " " + b12000 + " 2",
+        {"subsequence_menu", "the tabulation table of two words of 12000 characters",
+         a12000 + " " + b12000 + " 2",
          kLcsHead + refused + "the tabulation table (" + mib(words_table) + " MiB)\n"},
-        {"edit_distance_menu", "the tabulation table of two words of 12000 characters", a12000 + " " + b12000 + " 2",
+        {"edit_distance_menu", "the tabulation table of two words of 12000 characters",
+         a12000 + " " + b12000 + " 2",
          kEditHead + refused + "the tabulation table (" + mib(words_table) + " MiB)\n"},
-        {"knapsack_menu", "the tabulation table of a capacity of 2 * 10^8", knapsack_items(2, 100000000, 200000000, "3"),
+        {"knapsack_menu", "the tabulation table of a capacity of 2 * 10^8",
+         knapsack_items(2, 100000000, 200000000, "3"),
          kKnapsackHead + refused + "the tabulation table (" + mib(knapsack_table) + " MiB)\n"},
         {"knapsack_menu", "the memoization table after an answer",
          knapsack_items(2, 100000000, 200000000, "1 2"),
@@ -229,7 +239,8 @@ TEST(MemoryLimit, TablesTheAddressSpaceCannotHoldAreRefusedWithOneLine) {
              "the memoization table (" + mib(knapsack_table) + " MiB)\n"},
         {"knapsack_menu", "the copies that 10000 levels of recursion make, found deep inside it",
          knapsack_items(10000, 2, 1, "1"),
-         kKnapsackHead + refused + "the copies of the weights and values that every level of the recursion makes (" +
+         kKnapsackHead + refused +
+             "the copies of the weights and values that every level of the recursion makes (" +
              mib(10001ULL * 10000 * 8) + " MiB)\n"},
         {"coin_ways_menu", "the ways table of an amount of 2 * 10^8", "1 1 200000000 2",
          kCoinHead + refused + "the ways table (" + mib(200000001ULL * 2 * 4) + " MiB)\n"},
@@ -268,8 +279,8 @@ struct DeepCase {
     std::function<std::string(long long)> served;
     std::string refusal_before;
     std::function<std::string(long long)> refusal_after;
-    long long beyond;         // a depth that no stack serves (the memory for copies, or the largest stack)
-    long long edge_at_most;   // the edge itself is run while its figure is at most this (its time and memory)
+    long long beyond;        // a depth that no stack serves (the memory for copies, or the largest stack)
+    long long edge_at_most;  // the edge itself is run while its figure is at most this (its time and memory)
     // An input of the depth that ends in a refusal found at the deepest level,
     // with its whole output, where the recursion can give one.
     std::function<std::string(long long)> refused_deep = nullptr;
@@ -301,7 +312,8 @@ std::vector<DeepCase> deep_cases() {
         {"mem_kp over items of weight 1", "knapsack_menu",
          [](long long d) { return knapsack_items(d, 1, 3, "2 0"); },
          [answer](long long) {
-             return kKnapsackHead + answer + "memoization is: 3\n" + kKnapsackMenu + "Enter a valid choice \n";
+             return kKnapsackHead + answer + "memoization is: 3\n" + kKnapsackMenu +
+                    "Enter a valid choice \n";
          },
          kKnapsackHead + "Refused: memoization serves at most ",
          [](long long d) { return " items; this instance has " + std::to_string(d) + "\n"; }, 30000, 3000},
@@ -312,12 +324,16 @@ std::vector<DeepCase> deep_cases() {
                     std::to_string(d - 1) + "\n";
          },
          kEditHead + "Refused: recursion serves words of at most ",
-         [](long long d) { return " characters together; these have " + std::to_string(d) + "\n"; }, 100000, 8000},
+         [](long long d) { return " characters together; these have " + std::to_string(d) + "\n"; }, 100000,
+         8000},
         {"reclcs on a word and one other letter", "subsequence_menu",
          [](long long d) { return std::string(d - 1, 'a') + " b 3"; },
-         [](long long) { return kLcsHead + "The length of longest subsequence string using recursion is: 0\n"; },
+         [](long long) {
+             return kLcsHead + "The length of longest subsequence string using recursion is: 0\n";
+         },
          kLcsHead + "Refused: recursion serves words of at most ",
-         [](long long d) { return " characters together; these have " + std::to_string(d) + "\n"; }, 100000, 8000},
+         [](long long d) { return " characters together; these have " + std::to_string(d) + "\n"; }, 100000,
+         8000},
     };
 }
 
@@ -338,15 +354,17 @@ const std::vector<StackLimit> kStackLimits = {
 // and fails the test in CI, where every limit must be tried.
 bool stack_limit_allowed(const StackLimit& stack) {
     rlimit limit{};
-    const bool allowed = getrlimit(RLIMIT_STACK, &limit) == 0 &&
-                         (limit.rlim_max == RLIM_INFINITY ||
-                          (stack.bytes != kUnlimited && stack.bytes <= static_cast<std::uint64_t>(limit.rlim_max)));
+    const bool allowed =
+        getrlimit(RLIMIT_STACK, &limit) == 0 &&
+        (limit.rlim_max == RLIM_INFINITY ||
+         (stack.bytes != kUnlimited && stack.bytes <= static_cast<std::uint64_t>(limit.rlim_max)));
     if (allowed) return true;
     const char* ci = std::getenv("CI");
     if (ci != nullptr && std::string(ci) == "true")
         ADD_FAILURE() << "the hard stack limit of this test does not allow " << stack.label;
     else
-        std::cout << "[   NOTE   ] the hard stack limit does not allow " << stack.label << "; left out" << std::endl;
+        std::cout << "[   NOTE   ] the hard stack limit does not allow " << stack.label << "; left out"
+                  << std::endl;
     return false;
 }
 
@@ -385,7 +403,8 @@ TEST_P(StackLimits, ADeepRecursionIsServedToTheFigureOfItsRefusalAndRefusedBeyon
     for (const StackLimit& stack : kStackLimits) {
         SCOPED_TRACE(c.label + " under " + stack.label);
         if (!stack_limit_allowed(stack)) continue;
-        const long long figure = refused_figure(c, c.beyond, run_under_stack(c.deliverable, c.input(c.beyond), stack.bytes));
+        const long long figure =
+            refused_figure(c, c.beyond, run_under_stack(c.deliverable, c.input(c.beyond), stack.bytes));
         if (figure < 0) continue;
         EXPECT_GE(figure, previous) << "a larger stack serves no less";
         previous = figure;
@@ -393,8 +412,9 @@ TEST_P(StackLimits, ADeepRecursionIsServedToTheFigureOfItsRefusalAndRefusedBeyon
         const RunResult edge = run_under_stack(c.deliverable, c.input(figure), stack.bytes);
         expect_clean(edge);
         EXPECT_EQ(edge.out, c.served(figure)) << "the depth of the refusal's figure is served";
-        EXPECT_EQ(refused_figure(c, figure + 1, run_under_stack(c.deliverable, c.input(figure + 1), stack.bytes)),
-                  figure);
+        EXPECT_EQ(
+            refused_figure(c, figure + 1, run_under_stack(c.deliverable, c.input(figure + 1), stack.bytes)),
+            figure);
         if (c.refused_deep) {
             const RunResult deep = run_under_stack(c.deliverable, c.refused_deep(figure), stack.bytes);
             expect_clean(deep);
@@ -467,8 +487,9 @@ TEST(StackLimits, TheMemoizedRecursionsFitEveryStackLimit) {
                 EXPECT_EQ(run.out, c.head + c.answer);
                 continue;
             }
-            const long long figure = figure_between(run.out, c.head + "Refused: memoization serves words of at most ",
-                                                    " characters; these have 99 and 99\n");
+            const long long figure =
+                figure_between(run.out, c.head + "Refused: memoization serves words of at most ",
+                               " characters; these have 99 and 99\n");
             EXPECT_GE(figure, 0) << run.out;
             EXPECT_LT(figure, 99);
         }

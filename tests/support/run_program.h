@@ -54,7 +54,8 @@ struct RunOptions {
 // The runs above, started as `options` say. SIGPIPE is ignored in the program,
 // as in every run, unless the options say otherwise.
 RunResult run_program(const std::string& path, const std::string& input, const RunOptions& options);
-RunResult run_command(const std::vector<std::string>& command, const std::string& input, const RunOptions& options);
+RunResult run_command(const std::vector<std::string>& command, const std::string& input,
+                      const RunOptions& options);
 
 // The build under test. CTest sets these per build; without them the programs
 // are those of this build tree's bin/, started directly.
@@ -73,7 +74,8 @@ std::string program_path(const std::string& deliverable);
 // so on standard output; when the second run runs out of time too, it fails.
 RunResult run_deliverable(const std::string& deliverable, const std::string& input,
                           std::chrono::milliseconds limit = kDefaultLimit);
-RunResult run_deliverable(const std::string& deliverable, const std::string& input, const RunOptions& options);
+RunResult run_deliverable(const std::string& deliverable, const std::string& input,
+                          const RunOptions& options);
 
 // Turns text-mode line ends back into "\n": each "\r\n" becomes "\n", and the
 // first "\n" without a "\r" before it is described in `fault` (left empty when

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/allowed_output.h"
+
 namespace testing_support {
 namespace {
 
@@ -217,7 +219,12 @@ void expect_dialogues(const std::string& deliverable, const std::vector<Case>& c
     for (const Case& c : cases) {
         SCOPED_TRACE(deliverable + ": " + c.label);
         RunResult run = run_clean(deliverable, c.input);
-        EXPECT_EQ(run.out, c.expected);
+        // Byte equality, except where the dialogue leaves an order or a figure to the library.
+        std::string why;
+        if (!allowed_output::allowed(deliverable, c.input, c.expected, run.out, &why))
+            ADD_FAILURE() << why << "\nexpected:\n"
+                          << allowed_output::numbered_listing(c.expected) << "actual:\n"
+                          << allowed_output::numbered_listing(run.out);
     }
 }
 

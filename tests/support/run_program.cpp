@@ -55,6 +55,7 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
     if (command.empty()) throw std::invalid_argument("run_command: no program to start");
     // Built before the fork: the child only calls what is safe there.
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 

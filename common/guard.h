@@ -186,8 +186,8 @@ inline bool memo_serves_words(int n, int m, int side) {
 
 inline bool table_serves_words(int n, int m) {
     if (table_fits(n + 1LL, m + 1LL, sizeof(int))) return true;
-    refuse("tabulation serves tables of at most " + budget_text() + "; words of " + std::to_string(n) + " and " + std::to_string(m) +
-           " characters need more");
+    refuse("tabulation serves tables of at most " + budget_text() + "; words of " + std::to_string(n) + " and " +
+           std::to_string(m) + " characters need more");
     return false;
 }
 

@@ -31,8 +31,16 @@ else()
   set(CPACK_PACKAGING_INSTALL_PREFIX /opt/exercise-collection)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-  # The dependencies (libc, the C++ runtime) are read from the programs themselves.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The dependencies (libc, the C++ runtime) are read from the programs by
+  # dpkg-shlibdeps (Debian: dpkg-dev); without it they are named by hand.
+  find_program(DPKG_SHLIBDEPS_EXECUTABLE dpkg-shlibdeps)
+  if(DPKG_SHLIBDEPS_EXECUTABLE)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  elseif(CMAKE_CXX_FLAGS MATCHES "-stdlib=libc\\+\\+")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libc++1, libc++abi1")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  endif()
 endif()
 
 include(CPack)

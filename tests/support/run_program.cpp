@@ -101,6 +101,7 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
     if (command.empty()) throw std::invalid_argument("run_command: no program to start");
     // Built before the fork: the child only calls what is safe there.
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 
@@ -292,14 +293,15 @@ void expect_dialogues(const std::string& deliverable, const std::vector<Case>& c
     for (const Case& c : cases) {
         SCOPED_TRACE(deliverable + ": " + c.label);
         RunResult run = run_clean(deliverable, c.input);
-        // The table holds the collection's own output; where the dialogue leaves
-        // an order or a figure to the standard library, the rule accepts the others.
+        // Byte equality, except where the dialogue leaves an order or a figure to
+        // the library; byte equality throughout where the build's library is the
+        // one the tables were written with.
         std::string why;
         if (setting("EXERCISE_EXACT_OUTPUT") == "1") {
             EXPECT_EQ(run.out, c.expected) << "the build's standard library is the tables' own: byte for byte";
         } else if (!allowed_output::allowed(deliverable, c.input, c.expected, run.out, &why)) {
-            ADD_FAILURE() << "output not allowed: " << why << "\nexpected:\n"
-                          << allowed_output::numbered_listing(c.expected) << "got:\n"
+            ADD_FAILURE() << why << "\nexpected:\n"
+                          << allowed_output::numbered_listing(c.expected) << "actual:\n"
                           << allowed_output::numbered_listing(run.out);
         }
     }

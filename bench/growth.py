@@ -107,16 +107,14 @@ class Series:
 
     def fit(self, exponential):
         """Slope of log time against log size (polynomial) or growth factor per
-        unit of size (exponential), fitted on the points above 1 ms."""
-        pts = [(x, t) for x, t, _ in self.points if t is not None and t >= 1e-3]
+        unit of size (exponential), fitted on the points above 1 ms (polynomial: above
+        3 ms, where start-up and its noise no longer show)."""
+        pts = [(x, t) for x, t, _ in self.points if t is not None and t >= (1e-3 if exponential else 3e-3)]
         if len(pts) < 2:
             return None
         if exponential:
             xs, ys = [x for x, _ in pts], [math.log(t) for _, t in pts]
         else:
-            pts = pts[-4:]  # the largest points, where start-up no longer shows
-            if len(pts) < 2:
-                return None
             xs, ys = [math.log(x) for x, _ in pts], [math.log(t) for _, t in pts]
         mx, my = statistics.mean(xs), statistics.mean(ys)
         sxx = sum((x - mx) ** 2 for x in xs)
@@ -126,8 +124,8 @@ class Series:
         return math.exp(slope) if exponential else slope
 
     def fit_memory(self):
-        pts = [(x, m) for x, _, m in self.points if m is not None and m >= 2]
-        pts = pts[-4:]
+        pts = [(x, m) for x, _, m in self.points if m is not None and m >= 1]
+        pts = pts[-3:]
         if len(pts) < 2:
             return None
         xs, ys = [math.log(x) for x, _ in pts], [math.log(m) for _, m in pts]
@@ -150,7 +148,7 @@ def grow(series, program, sizes, make_input, name, base):
             break
         net = seconds - t0
         mib = (kib - kib0) / 1024
-        series.points.append((size, net if net > max(spread, 1e-4) else None, mib if mib > 0.05 else None))
+        series.points.append((size, net if net > max(spread, 1e-4) else None, mib if mib >= 0.5 else None))
         print(f"  {series.label:<28} {size:>9}  {seconds:8.4f} s  net {net:8.4f} s  {kib / 1024:8.1f} MiB", flush=True)
         if seconds > CAP:
             series.capped = size
@@ -195,19 +193,19 @@ REC, MEM, TAB = ("recursion", "C3"), ("memoization", "C0"), ("tabulation", "C2")
 MENUS = [
     # name, program, what the size is, [((strategy, colour), choice, sizes)], input maker, trivial input
     ("subsequence_menu", "subsequence_menu", "characters per word (two words, no common character)",
-     [(REC, "3", range(1, 40)), (MEM, "1", geometric(1, 99, 6)), (TAB, "2", geometric(1, 8000, 4))],
+     [(REC, "3", range(1, 40)), (MEM, "1", geometric(1, 99, 6)), (TAB, "2", geometric(1, 10000, 4))],
      lambda n, c: words(n, c), lambda c: f"a\nb\n{c}\n"),
     ("edit_distance_menu", "edit_distance_menu", "characters per word (two words, no common character)",
-     [(REC, "3", range(1, 40)), (MEM, "1", geometric(1, 99, 6)), (TAB, "2", geometric(1, 8000, 4))],
+     [(REC, "3", range(1, 40)), (MEM, "1", geometric(1, 99, 6)), (TAB, "2", geometric(1, 10000, 4))],
      lambda n, c: words(n, c), lambda c: f"a\nb\n{c}\n"),
     ("knapsack_menu", "knapsack_menu", "items (all fit: weight 1 each, capacity = items)",
-     [(REC, "1", range(1, 60)), (MEM, "2", geometric(1, 4000, 4)), (TAB, "3", geometric(1, 8000, 4))],
+     [(REC, "1", range(1, 60)), (MEM, "2", geometric(1, 4000, 4)), (TAB, "3", geometric(1, 10000, 4))],
      knapsack, lambda c: f"0\n0\n{c}\n9\n"),
     ("fibonacci_menu", "fibonacci_menu", "index n",
      [(REC, "3", range(1, 47)), (MEM, "1", range(1, 47, 5)), (TAB, "2", range(1, 47, 5))],
      lambda n, c: f"{n}\n{c}\n", lambda c: f"0\n{c}\n"),
     ("coin_ways_menu", "coin_ways_menu", "amount a (denominations 1 to a)",
-     [(REC, "1", range(1, 200)), (("ways table", "C2"), "2", geometric(1, 4000, 4))],
+     [(REC, "1", range(1, 200)), (("ways table", "C2"), "2", geometric(1, 6000, 4))],
      coin_ways, lambda c: f"0\n\n0\n{c}\n"),
 ]
 
@@ -242,8 +240,9 @@ def with_tail(path, tail):
 
 
 TOKENS = [1000, 3000, 10000, 30000, 100000, 300000, 1000000]
+CHARACTERS = [10000, 30000, 100000, 300000, 1000000, 3000000, 10000000]
 
-# name, program, input for about `tokens` tokens, trivial input, style
+# name, program, input for about `tokens` tokens, trivial input, style[, sizes other than TOKENS]
 LINEAR = [
     ("breadth_walk", "breadth_walk", lambda t: gen("graph", t // 4, t // 4), "0 0\n", "C0"),
     ("depth_walk", "depth_walk", lambda t: gen("graph", t // 4, t // 4), "0 0\n", "C1"),
@@ -254,7 +253,8 @@ LINEAR = [
     ("tie_ranks", "tie_ranks", lambda t: gen("values", t, 0, 1000000), "0\n", "C6"),
     ("frog_hops", "frog_hops", lambda t: gen("values", t, 0, 10000), "0\n", "C7"),
     ("least_number", "least_number", lambda t: gen("digitsums", t // 2, 30), "0\n", "C8"),
-    ("char_overlap (x = characters)", "char_overlap", lambda t: gen("words", t // 2, t // 2, 97, 122), "a a\n", "C9"),
+    ("char_overlap (x = characters)", "char_overlap", lambda t: gen("words", t // 2, t // 2, 97, 122), "a a\n", "C9",
+     CHARACTERS),
 ]
 
 PAIRWISE = [
@@ -265,11 +265,11 @@ PAIRWISE = [
 
 def measure_linear(entries, tokens):
     result = []
-    for label, program, make, trivial, style in entries:
+    for label, program, make, trivial, style, *sizes in entries:
         print(f"{label}:", flush=True)
         base = startup(program, trivial, f"{program}-start")
         series = Series(label, style)
-        grow(series, program, tokens, make, program, base)
+        grow(series, program, sizes[0] if sizes else tokens, make, program, base)
         result.append(series)
     return result
 
@@ -325,7 +325,7 @@ def plot_menu(name, xlabel, strategies, machine, date, summary):
     ax_t.set_ylabel("time above start-up (s)")
     ax_t.set_title(f"{name}: time")
     ax_t.grid(True, which="major", alpha=0.3)
-    ax_t.legend(fontsize=8, loc="upper left")
+    ax_t.legend(fontsize=8, loc="lower right")
     ax_m.set_xscale("log")
     ax_m.set_yscale("log")
     ax_m.set_xlabel(xlabel)
@@ -333,7 +333,7 @@ def plot_menu(name, xlabel, strategies, machine, date, summary):
     ax_m.set_title(f"{name}: peak memory")
     ax_m.grid(True, which="major", alpha=0.3)
     if ax_m.lines:
-        ax_m.legend(fontsize=8, loc="upper left")
+        ax_m.legend(fontsize=8, loc="lower right")
     footer(fig, machine, date)
     fig.tight_layout(rect=(0, 0.04, 1, 1))
     fig.savefig(PLOTS / f"{name}.{FORMAT}", **save_options())
@@ -342,22 +342,20 @@ def plot_menu(name, xlabel, strategies, machine, date, summary):
 
 
 def plot_linear(filename, title, xlabel, series, machine, date, summary):
-    fig, (ax_t, ax_m) = plt.subplots(1, 2, figsize=(11, 4.8))
+    fig, (ax_t, ax_m) = plt.subplots(1, 2, figsize=(12, 5.5))
     summary.append(f"{title}:")
     for s in series:
         pts = [(x, t) for x, t, _ in s.points if t is not None]
         if not pts:
             continue
         slope = s.fit(False)
-        ax_t.plot([x for x, _ in pts], [t for _, t in pts], "o-", color=s.style, label=s.label, markersize=3)
-        annotate(ax_t, s, f"{slope:.2f}" if slope else "")
+        ax_t.plot([x for x, _ in pts], [t for _, t in pts], "o-", color=s.style, markersize=3,
+                  label=f"{s.label}: slope {slope:.2f}" if slope else s.label)
         mem = [(x, m) for x, _, m in s.points if m is not None]
         mslope = s.fit_memory()
         if mem:
-            ax_m.plot([x for x, _ in mem], [m for _, m in mem], "o-", color=s.style, label=s.label, markersize=3)
-            if mslope is not None:
-                ax_m.annotate(f"{mslope:.2f}", mem[-1], textcoords="offset points", xytext=(4, 2), fontsize=7,
-                              color=s.style)
+            ax_m.plot([x for x, _ in mem], [m for _, m in mem], "o-", color=s.style, markersize=3,
+                      label=f"{s.label}: slope {mslope:.2f}" if mslope else s.label)
         summary.append(f"  {s.label}: time slope {slope if slope is None else round(slope, 2)} "
                        f"({pts[-1][1]:.4g} s at {pts[-1][0]}), memory slope "
                        f"{mslope if mslope is None else round(mslope, 2)}")
@@ -367,8 +365,7 @@ def plot_linear(filename, title, xlabel, series, machine, date, summary):
         ax.set_yscale("log")
         ax.set_xlabel(xlabel)
         ax.set_ylabel(ylabel)
-        ax.set_title(f"{title}: {what} (slope of the last points beside each curve)")
-        ax.title.set_fontsize(9)
+        ax.set_title(f"{title}: {what}")
         ax.grid(True, which="major", alpha=0.3)
         ax.legend(fontsize=7, loc="upper left")
     footer(fig, machine, date)

@@ -1,6 +1,7 @@
 // The guide's pages as tests: every session block of docs/guide/ is run
-// against its program and must give the output the page shows, so a page
-// cannot drift from its program. Also the session form itself: malformed
+// against its program and must give the output the page shows (or one that
+// the dialogue allows just as well: another order of a hash map's listing,
+// another string capacity), so a page cannot drift from its program. Also the session form itself: malformed
 // blocks are errors that name page and line, and rendered bytes read back.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/allowed_output.h"
 #include "support/run_program.h"
 #include "support/session_block.h"
 
@@ -66,7 +68,10 @@ TEST_P(GuidePage, EverySessionGivesTheOutputItShows) {
             continue;
         }
         const testing_support::RunResult run = testing_support::run_clean(session.deliverable, session.input);
-        EXPECT_EQ(run.out, session.output) << "the program's output, as session lines:\n" << render('>', run.out, 100);
+        std::string why;
+        EXPECT_TRUE(allowed_output::allowed(session.deliverable, session.input, session.output, run.out, &why))
+            << why << "\nthe program's output, as session lines:\n"
+            << render('>', run.out, 100);
     }
 }
 

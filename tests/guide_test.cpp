@@ -40,12 +40,12 @@ session_block::Page read_page(const std::string& page) {
     return parse(text.str(), "docs/guide/" + page + ".md");
 }
 
-std::vector<std::string> words_of(const std::string& list) {
-    std::vector<std::string> words;
-    std::istringstream in(list);
-    for (std::string word; std::getline(in, word, ',');)
-        if (!word.empty()) words.push_back(word);
-    return words;
+// The collection's programs: each has its example input, examples/<deliverable>.txt.
+std::set<std::string> collection() {
+    std::set<std::string> programs;
+    for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR))
+        if (entry.path().extension() == ".txt") programs.insert(entry.path().stem().string());
+    return programs;
 }
 
 class GuidePage : public testing::TestWithParam<std::string> {};
@@ -56,10 +56,7 @@ TEST_P(GuidePage, EverySessionBlockParses) {
 }
 
 TEST_P(GuidePage, EverySessionGivesTheOutputItShows) {
-    const std::set<std::string> programs = [] {
-        const std::vector<std::string> list = words_of(GUIDE_DELIVERABLES);
-        return std::set<std::string>(list.begin(), list.end());
-    }();
+    const std::set<std::string> programs = collection();
     for (const session_block::Session& session : read_page(GetParam()).sessions) {
         const std::string where = "docs/guide/" + GetParam() + ".md:" + std::to_string(session.line);
         SCOPED_TRACE(where + " (session " + session.deliverable + ")");
@@ -82,7 +79,9 @@ TEST(Guide, EveryProgramHasAWorkedSession) {
     std::set<std::string> shown;
     for (const std::string& page : guide_pages())
         for (const session_block::Session& session : read_page(page).sessions) shown.insert(session.deliverable);
-    for (const std::string& program : words_of(GUIDE_DELIVERABLES))
+    const std::set<std::string> programs = collection();
+    ASSERT_FALSE(programs.empty()) << EXAMPLES_DIR " holds no example inputs";
+    for (const std::string& program : programs)
         EXPECT_EQ(shown.count(program), 1u) << program << " has no session in docs/guide/";
 }
 

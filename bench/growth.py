@@ -18,7 +18,7 @@ Start-up is taken out: for every program and strategy the median of seven runs
 on a trivial instance (empty words, no items, index 0, ...) is subtracted from
 every point of its series, and so is the peak memory of that run; a point
 whose time above start-up is below the spread of the start-up runs is not
-plotted. Each point is the median of three runs (one run above 0.5 s).
+plotted. Each point is the median of five runs (three from 0.2 s, one from 1 s).
 
 Writes SVG plots into docs/guide/plots/ (time and peak memory, log scales, the
 fitted slope written beside each curve, the machine and date beneath) and a
@@ -82,8 +82,8 @@ def measure(program, text, name):
 def measure_file(program, path):
     first = run_once(program, path)
     runs = [first]
-    if first[0] < 0.5 and first[2] == 0:
-        runs += [run_once(program, path) for _ in range(2)]
+    if first[2] == 0:  # short runs vary most on a loaded machine, and cost least to repeat
+        runs += [run_once(program, path) for _ in range(4 if first[0] < 0.2 else 2 if first[0] < 1 else 0)]
     status = max(r[2] for r in runs)
     return statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs), status
 
@@ -304,7 +304,7 @@ def plot_menu(name, xlabel, strategies, machine, date, summary):
         exponential = s.label == "recursion"
         growth = s.fit(exponential)
         if exponential:
-            text = f"×{growth:.2f} per step" if growth else ""
+            text = f"×{growth:.2f} per +1" if growth else ""
         else:
             text = f"slope {growth:.2f}" if growth else ""
         ax_t.plot([x for x, _ in pts], [t for _, t in pts], "o-", color=s.style, label=s.label, markersize=3)

@@ -4,21 +4,22 @@
     python3 bench/growth.py [--no-build] [--cap SECONDS] [--only NAME ...]
 
 Builds the default preset and the benchmark tools (as bench/run.py does), then
-measures, one run at a time with bench/run_once (wall time and peak resident
-memory of the program alone):
+measures, one run at a time with bench/run_once (CPU time, user and system,
+and peak resident memory of the program alone):
 
 - each menu program's strategies side by side on the same growing instances:
   plain recursion, memoization and tabulation (or the ways table). A strategy's
   series stops by itself at the first point that takes longer than the cap
-  (default 2.5 s), so the exponential curves end where they leave the plot;
+  (default 2.5 s of wall time), so the exponential curves end where they leave the plot;
 - the linear and n log n programs on inputs of 10^3 to 10^6 tokens from
   bench/gen_input, and the two pairwise programs on growing inputs.
 
-Start-up is taken out: for every program and strategy the median of seven runs
+Start-up is taken out: for every program and strategy the least of seven runs
 on a trivial instance (empty words, no items, index 0, ...) is subtracted from
 every point of its series, and so is the peak memory of that run; a point
 whose time above start-up is below the spread of the start-up runs is not
-plotted. Each point is the median of five runs (three from 0.2 s, one from 1 s).
+plotted. Each point is the fastest of five runs (three from 0.2 s, one from 1 s):
+other work on a shared machine only ever adds time, so the least is the steadiest.
 
 Writes SVG plots into docs/guide/plots/ (time and peak memory, log scales, the
 fitted slope written beside each curve, the machine and date beneath) and a
@@ -62,13 +63,14 @@ MiB = 1024 * 1024
 # ---- one measured run -----------------------------------------------------------
 
 def run_once(program, stdin_path):
-    """Wall seconds, peak KiB and exit status of one run. The CPU limit, which the
-    program inherits through run_once, ends a runaway run without waiting for it."""
+    """CPU seconds (user and system), peak KiB, exit status and wall seconds of
+    one run. The CPU limit, which the program inherits through run_once, ends a
+    runaway run without waiting for it."""
     def limit():
         resource.setrlimit(resource.RLIMIT_CPU, (CAP_CPU, CAP_CPU + 1))
     report = subprocess.run([str(TOOLS / "run_once"), str(stdin_path), os.devnull, str(BIN / program)],
                             check=True, capture_output=True, text=True, preexec_fn=limit).stdout.split()
-    return float(report[0]), int(report[1]), int(report[2])
+    return float(report[3]) + float(report[4]), int(report[1]), int(report[2]), float(report[0])
 
 
 def measure(program, text, name):
@@ -82,19 +84,21 @@ def measure(program, text, name):
 def measure_file(program, path):
     first = run_once(program, path)
     runs = [first]
-    if first[2] == 0:  # short runs vary most on a loaded machine, and cost least to repeat
-        runs += [run_once(program, path) for _ in range(4 if first[0] < 0.2 else 2 if first[0] < 1 else 0)]
+    if first[2] == 0:  # short runs vary most, and cost least to repeat
+        runs += [run_once(program, path) for _ in range(4 if first[3] < 0.2 else 2 if first[3] < 1 else 0)]
+    # The fastest run: other work on the machine only ever adds time (waiting for
+    # a core, the kernel clearing pages more slowly), so the least is the steadiest.
     status = max(r[2] for r in runs)
-    return statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs), status
+    return min(r[0] for r in runs), statistics.median(r[1] for r in runs), status, min(r[3] for r in runs)
 
 
 def startup(program, text, name):
-    """Median time, its spread and the peak memory of seven runs on a trivial instance."""
+    """Least CPU time, its spread and the peak memory of seven runs on a trivial instance."""
     path = INPUTS / f"{name}.in"
     path.write_text(text)
     runs = [run_once(program, path) for _ in range(7)]
     times = sorted(r[0] for r in runs)
-    return statistics.median(times), times[5] - times[1], statistics.median(r[1] for r in runs)
+    return times[0], times[5] - times[1], statistics.median(r[1] for r in runs)
 
 
 class Series:
@@ -140,17 +144,18 @@ def grow(series, program, sizes, make_input, name, base):
     for size in sizes:
         made = make_input(size)  # the input's text, or the file gen_input wrote
         if isinstance(made, Path):
-            seconds, kib, status = measure_file(program, made)
+            seconds, kib, status, wall = measure_file(program, made)
         else:
-            seconds, kib, status = measure(program, made, f"{name}-{size}")
+            seconds, kib, status, wall = measure(program, made, f"{name}-{size}")
         if status != 0:  # the CPU limit ended it: the curve stops here
             series.capped = size
             break
         net = seconds - t0
         mib = (kib - kib0) / 1024
         series.points.append((size, net if net > max(spread, 1e-4) else None, mib if mib >= 0.5 else None))
-        print(f"  {series.label:<28} {size:>9}  {seconds:8.4f} s  net {net:8.4f} s  {kib / 1024:8.1f} MiB", flush=True)
-        if seconds > CAP:
+        print(f"  {series.label:<28} {size:>9}  {seconds:8.4f} s CPU  net {net:8.4f} s  {kib / 1024:8.1f} MiB",
+              flush=True)
+        if wall > CAP:
             series.capped = size
             break
     return series
@@ -282,7 +287,7 @@ def save_options():
 
 
 def footer(fig, machine, date):
-    fig.text(0.01, 0.01, f"Measured {date} on {machine}; default build; start-up subtracted; "
+    fig.text(0.01, 0.01, f"Measured {date} on {machine}; default build; CPU time (fastest run) and peak memory, start-up subtracted; "
              f"points above {CAP:g} s end a curve.", fontsize=7, color="0.35")
 
 
@@ -322,7 +327,7 @@ def plot_menu(name, xlabel, strategies, machine, date, summary):
     ax_t.set_xscale("log")
     ax_t.set_yscale("log")
     ax_t.set_xlabel(xlabel)
-    ax_t.set_ylabel("time above start-up (s)")
+    ax_t.set_ylabel("CPU time above start-up (s)")
     ax_t.set_title(f"{name}: time")
     ax_t.grid(True, which="major", alpha=0.3)
     ax_t.legend(fontsize=8, loc="lower right")
@@ -359,7 +364,7 @@ def plot_linear(filename, title, xlabel, series, machine, date, summary):
         summary.append(f"  {s.label}: time slope {slope if slope is None else round(slope, 2)} "
                        f"({pts[-1][1]:.4g} s at {pts[-1][0]}), memory slope "
                        f"{mslope if mslope is None else round(mslope, 2)}")
-    for ax, ylabel, what in ((ax_t, "time above start-up (s)", "time"),
+    for ax, ylabel, what in ((ax_t, "CPU time above start-up (s)", "time"),
                              (ax_m, "peak memory above start-up (MiB)", "peak memory")):
         ax.set_xscale("log")
         ax.set_yscale("log")

@@ -13,7 +13,8 @@ starts, so a probe is killed after a short while when it is served). The
 largest instance served is then run to its end once, which must give status 0
 and the result sentence: the limit is real, not only announced.
 
-Prints a table in Markdown; the guide's limits sections quote it.
+Prints a table in Markdown of the largest N served, then, for each family, the
+refusal line of N + 1 under each stack; the guide's limits sections quote them.
 """
 
 import argparse
@@ -90,16 +91,22 @@ def main():
     names = [("unlimited" if s is None else f"{s} MiB") for s in stacks]
     print("| strategy and instance | " + " | ".join(f"stack {n}" for n in names) + " |")
     print("|---|" + "---|" * len(stacks))
+    refusals = []
     for label, deliverable, make, sentence, top in FAMILIES:
         program = Path(args.bin) / deliverable
         cells = []
-        for mib in stacks:
+        for mib, name in zip(stacks, names):
             n = largest_served(program, make, mib, top)
+            out, _ = run(program, make(n + 1), mib, timeout=10)
+            refusals.append(f"{label}, stack {name}: " +
+                            next((line for line in out.splitlines() if line.startswith("Refused:")), "(none)"))
             out, status = run(program, make(n), mib, timeout=120)
             checked = ("" if status == 0 and sentence in out else
                        " (did not end within 120 s)" if status is None else " (run to the end FAILED)")
             cells.append(f"{n:,}{checked}".replace(",", " "))
         print(f"| {label} | " + " | ".join(cells) + " |", flush=True)
+    print()
+    print("\n".join(refusals))
     return 0
 
 

@@ -45,6 +45,8 @@ except ImportError:  # Debian's python3-matplotlib belongs to the system interpr
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     sys.exit("growth.py needs matplotlib (Debian: python3-matplotlib)")
 matplotlib.use("svg")
+matplotlib.rcParams["svg.fonttype"] = "none"  # text stays text: small files, readable diffs
+matplotlib.rcParams["svg.hashsalt"] = "growth"  # the same figures give the same file
 import matplotlib.pyplot as plt  # noqa: E402
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))

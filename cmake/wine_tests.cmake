@@ -58,12 +58,7 @@ set_tests_properties(WineServer.stop PROPERTIES FIXTURES_CLEANUP wine_server)
 # The .zip that cpack makes of this build: its contents, and one program run
 # from the unpacked tree.
 if(DEFINED INSTALL_DOC_DIR)
-  set(all_programs "")
-  foreach(subsystem dp_menu graphs greedy dp_single numbers sequences)
-    get_property(programs GLOBAL PROPERTY PROGRAMS_${subsystem})
-    list(APPEND all_programs ${programs})
-  endforeach()
-  string(REPLACE ";" "\\;" all_programs "${all_programs}")
+  collection_programs(all_programs)
   add_test(NAME Install.TheZipPackageRunsAnExampleUnderWine
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCPACK=${CMAKE_CPACK_COMMAND}
                    -DWINE=${WINE_EXECUTABLE} -DDOC_DIR=${INSTALL_DOC_DIR} -DPROGRAMS=${all_programs}

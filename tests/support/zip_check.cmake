@@ -7,17 +7,8 @@
 #         -DPROGRAMS=<deliverable;...> -P zip_check.cmake
 # The environment names the Wine prefix, as for every test of the build.
 cmake_minimum_required(VERSION 3.25)
-file(GLOB old ${BUILD_DIR}/packages/*.zip)
-if(old)
-  file(REMOVE ${old})
-endif()
-execute_process(COMMAND ${CPACK} -G ZIP WORKING_DIRECTORY ${BUILD_DIR}
-                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-file(GLOB zips ${BUILD_DIR}/packages/*.zip)
-list(LENGTH zips count)
-if(NOT status EQUAL 0 OR NOT count EQUAL 1)
-  message(FATAL_ERROR "cpack made ${count} packages, status ${status}:\n${log}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/make_package.cmake)
+make_package(ZIP zip zips)
 
 set(unpacked ${BUILD_DIR}/zip-check)
 file(REMOVE_RECURSE ${unpacked})

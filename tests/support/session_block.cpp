@@ -187,7 +187,11 @@ Page parse(const std::string& text, const std::string& page_name) {
         }
         if (in_session && block.error.empty()) {
             const std::string why = read_line(line, block, number);
-            if (!why.empty()) block.error = page_name + ":" + std::to_string(number) + ": " + why;
+            if (!why.empty()) {
+                block.error = page_name;
+                block.error += ":" + std::to_string(number) + ": ";
+                block.error += why;
+            }
         }
     }
     if (in_fence && in_session)

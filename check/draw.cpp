@@ -65,7 +65,7 @@ long long outward_value(std::uint64_t index, long long lo, long long hi) {
 
 std::uint64_t Draw::next_choice() { return position_ < replayed_.size() ? replayed_[position_++] : 0; }
 
-std::uint64_t Draw::choose(std::uint64_t count, std::uint64_t encoded) {
+std::uint64_t Draw::choose(std::uint64_t count, std::uint64_t encoded, std::uint64_t end_a, std::uint64_t end_b) {
     std::uint64_t index = 0;
     switch (mode_) {
         case Mode::random: {
@@ -73,7 +73,7 @@ std::uint64_t Draw::choose(std::uint64_t count, std::uint64_t encoded) {
             if (roll < 40)
                 index = rng_->below(std::min<std::uint64_t>(count, 5));  // near 0
             else if (roll < 55)
-                index = count - 1 - rng_->below(std::min<std::uint64_t>(count, 2));  // the ends of the range
+                index = rng_->below(2) == 0 ? end_a : end_b;
             else
                 index = rng_->below(count);
             break;
@@ -95,7 +95,8 @@ void Draw::integer(long long& x, long long lo, long long hi) {
     if (mode_ == Mode::encode && (x < lo || x > hi))
         throw EncodeError(std::to_string(x) + " lies outside [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
     const std::uint64_t count = static_cast<std::uint64_t>(hi - lo) + 1;
-    x = outward_value(choose(count, mode_ == Mode::encode ? outward_index(x, lo, hi) : 0), lo, hi);
+    const std::uint64_t given = mode_ == Mode::encode ? outward_index(x, lo, hi) : 0;
+    x = outward_value(choose(count, given, outward_index(lo, lo, hi), outward_index(hi, lo, hi)), lo, hi);
 }
 
 void Draw::integer(int& x, long long lo, long long hi) {

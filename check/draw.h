@@ -61,8 +61,8 @@ public:
     const Choices& choices() const { return recorded_; }
 
     // x in [lo, hi]; choice k is the k-th value counted outwards from the value
-    // nearest 0 (0, 1, -1, 2, -2, ... as the range allows), so the last choices
-    // are the two ends of the range.
+    // nearest 0 (0, 1, -1, 2, -2, ... as the range allows). Random mode favours
+    // the values nearest 0 and the two ends of the range.
     void integer(long long& x, long long lo, long long hi);
     void integer(int& x, long long lo, long long hi);
     // Mostly in [small_lo, small_hi], sometimes (`wide` percent of the draws in
@@ -109,8 +109,9 @@ private:
     void record(std::uint64_t choice) { recorded_.push_back(choice); }
     // Whether a list goes on: `wanted` in random and encode mode, the replayed choice otherwise.
     bool more(bool wanted);
-    // A choice in [0, count), drawn, replayed or, when encoding, given.
-    std::uint64_t choose(std::uint64_t count, std::uint64_t encoded);
+    // A choice in [0, count), drawn, replayed or, when encoding, given. Random
+    // mode favours the first choices and the two given as the range's ends.
+    std::uint64_t choose(std::uint64_t count, std::uint64_t encoded, std::uint64_t end_a, std::uint64_t end_b);
     std::size_t list_length(std::size_t least, std::size_t most);
 
     Mode mode_;

@@ -337,12 +337,15 @@ void report(const Options& o, const std::string& self, const std::string& label,
 
 bool same_failure(const Result& r, Kind kind) { return !r.refused && r.kind == kind; }
 
-// Lowering a choice: to 0, to a quarter, to a half, by one.
+// Lowering a choice: to 0 at once, or else by halving the distance to the
+// highest lower choice that no longer fails.
 std::vector<std::uint64_t> lower_choice(std::uint64_t v) {
-    std::vector<std::uint64_t> lower;
-    for (std::uint64_t c : {std::uint64_t{0}, v / 4, v / 2, v - 1})
-        if (v > 0 && c < v && std::find(lower.begin(), lower.end(), c) == lower.end()) lower.push_back(c);
-    return lower;
+    return v > 0 ? std::vector<std::uint64_t>{0} : std::vector<std::uint64_t>{};
+}
+
+std::optional<std::uint64_t> halfway(std::uint64_t passes, std::uint64_t fails) {
+    if (fails <= passes + 1) return std::nullopt;
+    return passes + (fails - passes) / 2;
 }
 
 std::vector<std::string> shorter_token(const std::string& t) {
@@ -418,6 +421,7 @@ int run(const Options& o, const std::string& self) {
                 return used;
             };
             steps.simpler = lower_choice;
+            steps.between = halfway;
             steps.less = [](std::uint64_t a, std::uint64_t b) { return a < b; };
             std::size_t tried = 0;
             const Draw::Choices smallest = shrink(choices, steps, budget, &tried);

@@ -71,6 +71,8 @@ std::string signal_name(int number) {
 
 Outcome run_command(const std::vector<std::string>& args, const std::string& input, std::chrono::milliseconds limit,
                     std::size_t output_cap) {
+    // Writing to a command that stopped reading must fail, not end this process.
+    signal(SIGPIPE, SIG_IGN);
     Outcome outcome;
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

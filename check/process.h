@@ -29,7 +29,9 @@ inline constexpr std::size_t kErrorBytes = 16 * 1024;
 
 // Runs argv[0] (searched on PATH when it has no '/') with argv[1...] in its own
 // process group, feeds it `input`, closes its standard input, and waits until
-// it ends or `limit` runs out; then the whole group is killed.
+// it ends or `limit` runs out; then the whole group is killed. SIGPIPE is
+// ignored from the first call on, so that a command that stops reading its
+// input cannot end the caller.
 Outcome run_command(const std::vector<std::string>& argv, const std::string& input,
                     std::chrono::milliseconds limit, std::size_t output_cap);
 

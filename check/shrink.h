@@ -26,6 +26,10 @@ struct ShrinkSteps {
     std::function<std::optional<std::vector<T>>(const std::vector<T>&)> still_fails;
     // Simpler forms of one element, simplest first; none when it is simplest.
     std::function<std::vector<T>(const T&)> simpler;
+    // When none of the simpler forms helps: a form between a simpler one that
+    // did not fail and the current one, to search the two apart by halves (for
+    // numbers); nothing when there is none, or no such search.
+    std::function<std::optional<T>(const T& simpler, const T& current)> between;
     // Whether one element is simpler than another; sequences compare by length
     // first, then element by element, and only a simpler one replaces the current.
     std::function<bool(const T&, const T&)> less;
@@ -68,13 +72,31 @@ std::vector<T> shrink(std::vector<T> current, const ShrinkSteps<T>& steps, const
             }
         }
         for (std::size_t at = 0; at < current.size(); ++at) {
-            for (const T& simpler : steps.simpler(current[at])) {
+            const std::vector<T> simpler = steps.simpler(current[at]);
+            bool helped = false;
+            for (const T& form : simpler) {
                 std::vector<T> candidate = current;
-                candidate[at] = simpler;
-                if (attempt(candidate)) {
+                candidate[at] = form;
+                if ((helped = attempt(candidate))) break;
+            }
+            if (helped || simpler.empty() || !steps.between) {
+                progress = progress || helped;
+                continue;
+            }
+            // The simplest form passes and the current one fails: halve the distance.
+            T passes = simpler.front();
+            const std::size_t size = current.size();
+            while (current.size() == size && at < current.size()) {
+                const std::optional<T> middle = steps.between(passes, current[at]);
+                if (!middle) break;
+                std::vector<T> candidate = current;
+                candidate[at] = *middle;
+                if (attempt(candidate))
                     progress = true;
+                else if (attempts >= budget.attempts || std::chrono::steady_clock::now() >= until)
                     break;
-                }
+                else
+                    passes = *middle;
             }
         }
         if (attempts >= budget.attempts || std::chrono::steady_clock::now() >= until) break;

@@ -306,7 +306,8 @@ std::string indented(const std::string& listing) {
     return out;
 }
 
-void report(const Options& o, const std::string& self, const std::string& label, const std::string& input,
+// `invoked` is this program as it was started, which the replay command repeats.
+void report(const Options& o, const std::string& invoked, const std::string& label, const std::string& input,
             const Result& r, const std::string& shrinking) {
     std::cout << "exercise_check: " << o.deliverable << ": " << verdict_line(r, o) << ", on " << label << "\n";
     if (!shrinking.empty()) std::cout << shrinking << "\n";
@@ -324,7 +325,7 @@ void report(const Options& o, const std::string& self, const std::string& label,
     if (saved.empty()) {
         std::cout << "the input could not be written to a file\n";
     } else {
-        std::string replay = shell_quoted(self) + " " + shell_quoted(o.deliverable) + " --input " + shell_quoted(saved);
+        std::string replay = shell_quoted(invoked) + " " + shell_quoted(o.deliverable) + " --input " + shell_quoted(saved);
         for (const std::string& g : o.given) replay += " " + shell_quoted(g);
         replay += " --";
         for (const std::string& part : o.command) replay += " " + shell_quoted(part);
@@ -355,7 +356,7 @@ std::vector<std::string> shorter_token(const std::string& t) {
     return shorter;
 }
 
-int run(const Options& o, const std::string& self) {
+int run(const Options& o, const std::string& invoked, const std::string& self) {
     const Exercise& exercise = *find_exercise(o.deliverable);
     const std::string collection = folder_of(self) + "/" + o.deliverable;
     if (access(collection.c_str(), X_OK) != 0)
@@ -377,7 +378,7 @@ int run(const Options& o, const std::string& self) {
             std::cout << "exercise_check: " << o.deliverable << ": agrees on " << o.input_file << "\n";
             return 0;
         }
-        report(o, self, o.input_file, bytes.str(), r, "");
+        report(o, invoked, o.input_file, bytes.str(), r, "");
         return 1;
     }
 
@@ -394,7 +395,8 @@ int run(const Options& o, const std::string& self) {
         std::string label;
         if (k < named.size()) {
             input = build_input(exercise, named[k].choices, o.max_size, &choices);
-            label = "the edge case \"" + named[k].label + "\"";
+            label = "case " + std::to_string(k + 1) + " of " + std::to_string(o.cases) + ", the edge case \"" +
+                    named[k].label + "\"";
         } else {
             // A fresh input; a few draws may repeat an earlier one or fall outside the exercise.
             for (int attempt = 0; attempt < 20 && (!input || seen.count(*input)); ++attempt) {
@@ -402,7 +404,7 @@ int run(const Options& o, const std::string& self) {
                 input = exercise.build(d);
                 choices = d.choices();
             }
-            label = "random case " + std::to_string(k + 1 - named.size());
+            label = "case " + std::to_string(k + 1) + " of " + std::to_string(o.cases) + ", drawn at random";
         }
         if (!input || !seen.insert(*input).second) continue;
         const Result& r = judge.judge(*input, false);
@@ -426,7 +428,7 @@ int run(const Options& o, const std::string& self) {
             std::size_t tried = 0;
             const Draw::Choices smallest = shrink(choices, steps, budget, &tried);
             const std::string small_input = build_input(exercise, smallest, o.max_size).value_or(*input);
-            report(o, self, label + " of " + std::to_string(o.cases), small_input, judge.judge(small_input, false),
+            report(o, invoked, label, small_input, judge.judge(small_input, false),
                    "shrunk from " + std::to_string(input->size()) + " to " + std::to_string(small_input.size()) +
                        " bytes in " + std::to_string(tried) + " tries");
             return 1;
@@ -449,15 +451,16 @@ int run(const Options& o, const std::string& self) {
                 };
                 std::size_t tried = 0;
                 const std::vector<std::string> smallest = shrink(tokens, steps, budget, &tried);
-                report(o, self, "a hostile variant of " + label, joined(smallest), judge.judge(joined(smallest), true),
+                report(o, invoked, "a hostile variant of " + label, joined(smallest), judge.judge(joined(smallest), true),
                        "an input cut short or garbled, where only the conduct is judged; shrunk in " +
                            std::to_string(tried) + " tries");
                 return 1;
             }
         }
     }
-    std::cout << "exercise_check: " << o.deliverable << ": all " << compared << " inputs agree (" << o.cases
-              << " cases, seed " << o.seed << "; " << refused << " refused by the collection and left out"
+    std::cout << "exercise_check: " << o.deliverable << ": agrees on all " << compared << " distinct inputs of "
+              << o.cases << " cases (seed " << o.seed << "; "
+              << (refused ? std::to_string(refused) + " more refused by the collection and left out" : "none refused")
               << (o.hostile ? "; hostile variants judged by conduct" : "") << ")\n";
     return 0;
 }
@@ -470,7 +473,7 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);  // a command that stops reading must not end the checker
     try {
         const Options options = parse(argc, argv);
-        return run(options, own_path(argv[0]));
+        return run(options, argv[0], own_path(argv[0]));
     } catch (const Fatal& e) {
         std::cout.flush();
         std::cerr << "exercise_check: " << e.what() << "\n";

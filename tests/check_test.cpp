@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -221,7 +222,7 @@ class EveryDeliverable : public testing::TestWithParam<std::string> {};
 TEST_P(EveryDeliverable, AgreesWithItself) {
     const CheckRun r = check({GetParam(), "--cases", "100", "--", kBin + "/" + GetParam()});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("inputs agree"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(GetParam() + ": agrees on all "), std::string::npos) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(ExerciseCheck, EveryDeliverable, testing::ValuesIn(kDeliverables),
@@ -246,40 +247,44 @@ const std::vector<Fault> kFaults = {
     {"frog_hops", "costs summed in wrapping 32-bit int", 4},
 };
 
-TEST(ExerciseCheck, SolutionsAgreeWithoutTheirFault) {
-    for (const Fault& f : kFaults) {
-        SCOPED_TRACE(f.deliverable);
-        const CheckRun r = check({f.deliverable, "--", kSolutions + "/solution_" + f.deliverable});
-        EXPECT_EQ(r.status, 0) << r.out << r.err;
-    }
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.deliverable; }
+
+class PlantedFault : public testing::TestWithParam<Fault> {};
+
+TEST_P(PlantedFault, TheSolutionAgreesWithoutIt) {
+    const Fault& f = GetParam();
+    const CheckRun r = check({f.deliverable, "--", kSolutions + "/solution_" + f.deliverable});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
-TEST(ExerciseCheck, EachPlantedFaultIsFoundAndShrunkToAFewTokens) {
-    for (const Fault& f : kFaults) {
-        SCOPED_TRACE(f.deliverable + ": " + f.what);
-        const std::string faulty = kSolutions + "/faulty_" + f.deliverable;
-        const CheckRun r = check({f.deliverable, "--", faulty});
-        ASSERT_EQ(r.status, 1) << r.out << r.err;
-        EXPECT_NE(r.out.find(f.deliverable + ": its output differs from the collection's"), std::string::npos) << r.out;
-        EXPECT_NE(field(r.out, "first difference: line "), "") << r.out;
-        EXPECT_EQ(field(r.out, "seed: "), "1");
+TEST_P(PlantedFault, IsFoundAndShrunkToAFewTokens) {
+    const Fault& f = GetParam();
+    SCOPED_TRACE(f.what);
+    const std::string faulty = kSolutions + "/faulty_" + f.deliverable;
+    const CheckRun r = check({f.deliverable, "--", faulty});
+    ASSERT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(f.deliverable + ": its output differs from the collection's"), std::string::npos) << r.out;
+    EXPECT_NE(field(r.out, "first difference: line "), "") << r.out;
+    EXPECT_EQ(field(r.out, "seed: "), "1");
 
-        const std::string saved = field(r.out, "input written to ");
-        ASSERT_NE(saved, "") << r.out;
-        const std::string input = file_text(saved);
-        EXPECT_LE(token_count(input), f.smallest + 2) << input;
-        EXPECT_GE(token_count(input), f.smallest) << input;
+    const std::string saved = field(r.out, "input written to ");
+    ASSERT_NE(saved, "") << r.out;
+    const std::string input = file_text(saved);
+    EXPECT_LE(token_count(input), f.smallest + 2) << input;
+    EXPECT_GE(token_count(input), f.smallest) << input;
 
-        // The replay shows the same difference, and the solution without its fault passes it.
-        const CheckRun again = check({f.deliverable, "--input", saved, "--", faulty});
-        EXPECT_EQ(again.status, 1) << again.out;
-        EXPECT_EQ(field(again.out, "first difference: "), field(r.out, "first difference: "));
-        const CheckRun fixed = check({f.deliverable, "--input", saved, "--", kSolutions + "/solution_" + f.deliverable});
-        EXPECT_EQ(fixed.status, 0) << fixed.out;
-        std::remove(saved.c_str());
-        std::remove(field(again.out, "input written to ").c_str());
-    }
+    // The replay shows the same difference, and the solution without its fault passes it.
+    const CheckRun again = check({f.deliverable, "--input", saved, "--", faulty});
+    EXPECT_EQ(again.status, 1) << again.out;
+    EXPECT_EQ(field(again.out, "first difference: "), field(r.out, "first difference: "));
+    const CheckRun fixed = check({f.deliverable, "--input", saved, "--", kSolutions + "/solution_" + f.deliverable});
+    EXPECT_EQ(fixed.status, 0) << fixed.out;
+    std::remove(saved.c_str());
+    std::remove(field(again.out, "input written to ").c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(ExerciseCheck, PlantedFault, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<Fault>& p) { return p.param.deliverable; });
 
 TEST(ExerciseCheck, TheSameSeedGivesTheSameReport) {
     const std::string faulty = kSolutions + "/faulty_job_deadlines";

@@ -567,32 +567,13 @@ void draw_addends(Draw& d, Addends& x) {
     d.number(x.b, -2, 99, kIntMin, kIntMax);
 }
 
-// The digit-wise sum, in 64 bits: a position summing to 11 counts as 15.
-long long digitwise_sum(int a, int b) {
-    std::vector<int> da, db, out;
-    for (long long v = a; v > 0; v /= 10) da.push_back(static_cast<int>(v % 10));
-    for (long long v = b; v > 0; v /= 10) db.push_back(static_cast<int>(v % 10));
-    int carry = 0;
-    for (std::size_t i = 0; i < da.size() || i < db.size(); ++i) {
-        int s = (i < da.size() ? da[i] : 0) + (i < db.size() ? db[i] : 0) + carry;
-        carry = 0;
-        if (s >= 10) {
-            if (s == 11) s = 15;
-            out.push_back(s % 10);
-            carry = s / 10;
-        } else {
-            out.push_back(s);
-        }
-    }
-    if (carry > 0) out.push_back(carry);
-    long long result = 0;
-    for (std::size_t i = out.size(); i-- > 0;) result = result * 10 + out[i];
-    return result;
-}
-
-// A sum beyond int is left open by the exercise.
+// A digit-wise sum beyond int is left open by the exercise. Operands below 10^9
+// have at most nine digits, so their sum has at most ten and stays below
+// 2 * 10^9; an operand of ten digits plus one of 0 or below (no digits) is the
+// operand itself. Only those pairs are drawn.
 std::optional<std::string> render_addends(const Addends& x) {
-    if (digitwise_sum(x.a, x.b) > kIntMax) return std::nullopt;
+    const bool long_a = x.a >= 1000000000, long_b = x.b >= 1000000000;
+    if ((long_a && x.b > 0) || (long_b && x.a > 0)) return std::nullopt;
     return std::to_string(x.a) + " " + std::to_string(x.b) + "\n";
 }
 

@@ -236,6 +236,12 @@ private:
         else if (c.exit_status != r.reference.exit_status) r.kind = Kind::status;
         else if (!hostile && !allowed_output::allowed(options_.deliverable, input, r.reference.out, c.out, &r.why))
             r.kind = Kind::differ;
+        // The order the candidate printed is one in which the collection refuses: outside the exercise.
+        if (r.kind == Kind::differ &&
+            is_refused(allowed_output::closest_allowed(options_.deliverable, input, r.reference.out, c.out))) {
+            r.refused = true;
+            r.kind = Kind::agree;
+        }
     }
 
     const Options& options_;

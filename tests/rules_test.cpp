@@ -37,6 +37,15 @@ const std::string kJobs = "1\n3\n3 10\n1 10\n3 1\n";
 const std::string kJobsPrinted = "3\t10\n1\t10\n3\t1\n21\n";
 const std::string kJobsSwapped = "1\t10\n3\t10\n3\t1\n20\n";
 
+// Two jobs of profit 2^30 - 1 and one of profit 5: with the job of deadline 1
+// first the last one finds no slot (total 2147483646); with the other first it
+// does, and the total leaves int, which the collection refuses.
+const std::string kNearTheEnd = "1\n3\n1 1073741823\n3 1073741823\n3 5\n";
+const std::string kNearTheEndServed = "1\t1073741823\n3\t1073741823\n3\t5\n2147483646\n";
+const std::string kNearTheEndOrder = "3\t1073741823\n1\t1073741823\n3\t5\n";
+const std::string kNearTheEndRefused =
+    kNearTheEndOrder + "Refused: the total profit 2147483651 leaves the int range\n";
+
 TEST(AllowedOutput, JobDeadlinesTakesEqualProfitsInAnyOrderWithTheTotalOfThatOrder) {
     expect_rule({
         {"the collection's own output", "job_deadlines", kJobs, kJobsPrinted, kJobsPrinted, ""},
@@ -53,6 +62,14 @@ TEST(AllowedOutput, JobDeadlinesTakesEqualProfitsInAnyOrderWithTheTotalOfThatOrd
          "1\t25\n25\n" + kJobsPrinted, "1\t25\n25\n" + kJobsSwapped, ""},
         {"the total line missing", "job_deadlines", kJobs, kJobsPrinted, "1\t10\n3\t10\n3\t1\n",
          "line 4, column 1: expected '2', got end of output"},
+        {"an order whose total leaves int gets the collection's refusal", "job_deadlines", kNearTheEnd,
+         kNearTheEndServed, kNearTheEndRefused, ""},
+        {"a wrapped total where that order leaves int", "job_deadlines", kNearTheEnd, kNearTheEndServed,
+         kNearTheEndOrder + "-2147483645\n", "line 4, column 1: expected 'R', got '-'"},
+        {"a refused last test case, served in the other order", "job_deadlines", kNearTheEnd, kNearTheEndRefused,
+         kNearTheEndServed, ""},
+        {"a refused test case before another one", "job_deadlines", "2\n" + kNearTheEnd.substr(2) + "1\n1 1\n",
+         kNearTheEndRefused, kNearTheEndServed + "1\t1\n1\n", "line 1, column 1: expected '3', got '1'"},
         {"a refusal is compared byte for byte", "job_deadlines", "1\n2\n1 2147483647\n2 1\n",
          "1\t2147483647\n2\t1\nRefused: the total profit 2147483648 leaves the int range\n",
          "1\t2147483647\n2\t1\n-2147483648\n", "line 3, column 1: expected 'R', got '-'"},

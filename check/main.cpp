@@ -179,7 +179,7 @@ std::string save_input(const std::string& deliverable, const std::string& input)
 enum class Kind { agree, differ, crash, hang, flood, status };
 
 struct Result {
-    bool refused = false;
+    bool left_out = false;  // outside the exercise (refused by the collection) or beyond judging
     Outcome reference, candidate;
     Kind kind = Kind::agree;
     std::string why;  // the first differing position, for a difference
@@ -191,8 +191,10 @@ public:
         : options_(options), collection_(std::move(collection)),
           limit_(std::chrono::milliseconds(static_cast<long long>(options.time_limit * 1000))) {}
 
-    // A collection program that ends its run in time is allowed this much more.
+    // The collection's program gets at least this long, and may write this much.
     static constexpr std::chrono::milliseconds kCollectionLimit{120000};
+    static constexpr std::size_t kCollectionCap = 64u << 20;
+    static constexpr std::chrono::milliseconds kHostileLimit{1000};
 
     // What the collection allows the candidate to write: far above its own output.
     static std::size_t output_cap(const std::string& reference) { return (1u << 20) + 64 * reference.size(); }
@@ -202,10 +204,19 @@ public:
         auto known = cache_.find(key);
         if (known != cache_.end()) return known->second;
         Result r;
-        r.reference = run_command({collection_}, input, std::max(limit_, kCollectionLimit), 64u << 20);
+        // A garbled input may send the collection's own strategies into work without
+        // end (an exponential recursion, a digit line of millions): a case on which it
+        // needs more than a second is left out. A valid input always gets its answer.
+        r.reference = run_command({collection_}, input,
+                                  hostile ? std::min(limit_, kHostileLimit) : std::max(limit_, kCollectionLimit),
+                                  kCollectionCap);
+        if (hostile && (r.reference.timed_out || r.reference.output_capped)) {
+            r.left_out = true;
+            return cache_.emplace(key, std::move(r)).first->second;
+        }
         check_collection(r.reference, input);
-        r.refused = !hostile && is_refused(r.reference.out);
-        if (!r.refused) {
+        r.left_out = !hostile && is_refused(r.reference.out);
+        if (!r.left_out) {
             r.candidate = run_command(options_.command, input, limit_, output_cap(r.reference.out));
             if (!r.candidate.start_error.empty()) throw Fatal(r.candidate.start_error);
             classify(r, input, hostile);
@@ -218,7 +229,7 @@ private:
         std::string what;
         if (!o.start_error.empty()) what = o.start_error;
         else if (o.timed_out) what = "did not end within " + std::to_string(kCollectionLimit.count() / 1000) + " s";
-        else if (o.output_capped) what = "wrote more than 64 MiB";
+        else if (o.output_capped) what = "wrote more than " + std::to_string(kCollectionCap >> 20) + " MiB";
         else if (o.signal) what = "was ended by " + signal_name(o.signal);
         else if (o.exit_status != 0) what = "ended with status " + std::to_string(o.exit_status);
         else if (!o.err.empty()) what = "wrote to standard error";
@@ -239,7 +250,7 @@ private:
         // The order the candidate printed is one in which the collection refuses: outside the exercise.
         if (r.kind == Kind::differ &&
             is_refused(allowed_output::closest_allowed(options_.deliverable, input, r.reference.out, c.out))) {
-            r.refused = true;
+            r.left_out = true;
             r.kind = Kind::agree;
         }
     }
@@ -342,7 +353,7 @@ void report(const Options& o, const std::string& invoked, const std::string& lab
 
 // ---- the run ----------------------------------------------------------------------
 
-bool same_failure(const Result& r, Kind kind) { return !r.refused && r.kind == kind; }
+bool same_failure(const Result& r, Kind kind) { return !r.left_out && r.kind == kind; }
 
 // Lowering a choice: to 0 at once, or else by halving the distance to the
 // highest lower choice that no longer fails.
@@ -375,7 +386,7 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
         std::ostringstream bytes;
         bytes << file.rdbuf();
         const Result& r = judge.judge(bytes.str(), o.hostile);
-        if (r.refused) {
+        if (r.left_out) {
             std::cout << "exercise_check: " << o.deliverable << ": the collection refuses this input, so the exercise "
                       << "leaves it open; nothing was compared\n";
             return 0;
@@ -414,7 +425,7 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
         }
         if (!input || !seen.insert(*input).second) continue;
         const Result& r = judge.judge(*input, false);
-        if (r.refused) {
+        if (r.left_out) {
             ++refused;
             continue;
         }

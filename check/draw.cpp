@@ -45,7 +45,8 @@ std::uint64_t outward_index(long long value, long long lo, long long hi) {
     const long long p = nearest_zero(lo, hi);
     const std::uint64_t m = std::min(static_cast<std::uint64_t>(hi - p), static_cast<std::uint64_t>(p - lo));
     if (value == p) return 0;
-    const std::uint64_t d = value > p ? static_cast<std::uint64_t>(value - p) : static_cast<std::uint64_t>(p - value);
+    const std::uint64_t d =
+        value > p ? static_cast<std::uint64_t>(value - p) : static_cast<std::uint64_t>(p - value);
     if (d <= m) return value > p ? 2 * d - 1 : 2 * d;
     return 2 * m + (d - m);
 }
@@ -65,7 +66,8 @@ long long outward_value(std::uint64_t index, long long lo, long long hi) {
 
 std::uint64_t Draw::next_choice() { return position_ < replayed_.size() ? replayed_[position_++] : 0; }
 
-std::uint64_t Draw::choose(std::uint64_t count, std::uint64_t encoded, std::uint64_t end_a, std::uint64_t end_b) {
+std::uint64_t Draw::choose(std::uint64_t count, std::uint64_t encoded, std::uint64_t end_a,
+                           std::uint64_t end_b) {
     std::uint64_t index = 0;
     switch (mode_) {
         case Mode::random: {
@@ -78,8 +80,12 @@ std::uint64_t Draw::choose(std::uint64_t count, std::uint64_t encoded, std::uint
                 index = rng_->below(count);
             break;
         }
-        case Mode::replay: index = next_choice() % count; break;
-        case Mode::encode: index = encoded; break;
+        case Mode::replay:
+            index = next_choice() % count;
+            break;
+        case Mode::encode:
+            index = encoded;
+            break;
     }
     record(index);
     return index;
@@ -93,7 +99,8 @@ bool Draw::more(bool wanted) {
 
 void Draw::integer(long long& x, long long lo, long long hi) {
     if (mode_ == Mode::encode && (x < lo || x > hi))
-        throw EncodeError(std::to_string(x) + " lies outside [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
+        throw EncodeError(std::to_string(x) + " lies outside [" + std::to_string(lo) + ", " +
+                          std::to_string(hi) + "]");
     const std::uint64_t count = static_cast<std::uint64_t>(hi - lo) + 1;
     const std::uint64_t given = mode_ == Mode::encode ? outward_index(x, lo, hi) : 0;
     x = outward_value(choose(count, given, outward_index(lo, lo, hi), outward_index(hi, lo, hi)), lo, hi);
@@ -105,7 +112,8 @@ void Draw::integer(int& x, long long lo, long long hi) {
     x = static_cast<int>(wide);
 }
 
-void Draw::number(int& x, long long small_lo, long long small_hi, long long lo, long long hi, unsigned chance) {
+void Draw::number(int& x, long long small_lo, long long small_hi, long long lo, long long hi,
+                  unsigned chance) {
     bool wide = x < small_lo || x > small_hi;
     flag(wide, chance);
     if (wide)
@@ -124,7 +132,8 @@ void Draw::word(std::string& w, std::size_t least, std::size_t most, const std::
     std::vector<int> letters;
     for (char c : w) {
         const std::size_t at = alphabet.find(c);
-        if (mode_ == Mode::encode && at == std::string::npos) throw EncodeError("a byte of '" + w + "' is not in the alphabet");
+        if (mode_ == Mode::encode && at == std::string::npos)
+            throw EncodeError("a byte of '" + w + "' is not in the alphabet");
         letters.push_back(static_cast<int>(at));
     }
     const long long last = static_cast<long long>(alphabet.size()) - 1;

@@ -28,7 +28,7 @@ namespace exercise_check {
 // xoshiro256**, seeded through splitmix64: small, fast, and the same numbers on
 // every platform and standard library, so a seed reproduces a run anywhere.
 class Random {
-public:
+   public:
     explicit Random(std::uint64_t seed);
     std::uint64_t next();
     // A value in [0, bound), bound > 0.
@@ -36,7 +36,7 @@ public:
     // True with the given chance in percent.
     bool percent(unsigned chance) { return below(100) < chance; }
 
-private:
+   private:
     std::uint64_t state_[4];
 };
 
@@ -46,7 +46,7 @@ struct EncodeError : std::logic_error {
 };
 
 class Draw {
-public:
+   public:
     using Choices = std::vector<std::uint64_t>;
 
     static Draw random(Random& rng, std::size_t max_size) { return Draw(Mode::random, &rng, {}, max_size); }
@@ -68,7 +68,8 @@ public:
     // Mostly in [small_lo, small_hi], sometimes (`wide` percent of the draws in
     // random mode) anywhere in [lo, hi]: values that stay readable, with the
     // extremes of a wide range within reach.
-    void number(int& x, long long small_lo, long long small_hi, long long lo, long long hi, unsigned wide = 15);
+    void number(int& x, long long small_lo, long long small_hi, long long lo, long long hi,
+                unsigned wide = 15);
     // A decision of random mode alone, never recorded (false in the other modes):
     // how a generator sets its odds, such as whether one list reaches wide values.
     bool sometimes(unsigned chance) { return mode_ == Mode::random && rng_->percent(chance); }
@@ -100,7 +101,7 @@ public:
     // over `alphabet` (its first bytes are the likeliest and the simplest).
     void word(std::string& w, std::size_t least, std::size_t most, const std::string& alphabet);
 
-private:
+   private:
     enum class Mode { random, replay, encode };
     Draw(Mode mode, Random* rng, Choices choices, std::size_t max_size)
         : mode_(mode), rng_(rng), replayed_(std::move(choices)), max_size_(max_size) {}
@@ -111,7 +112,8 @@ private:
     bool more(bool wanted);
     // A choice in [0, count), drawn, replayed or, when encoding, given. Random
     // mode favours the first choices and the two given as the range's ends.
-    std::uint64_t choose(std::uint64_t count, std::uint64_t encoded, std::uint64_t end_a, std::uint64_t end_b);
+    std::uint64_t choose(std::uint64_t count, std::uint64_t encoded, std::uint64_t end_a,
+                         std::uint64_t end_b);
     std::size_t list_length(std::size_t least, std::size_t most);
 
     Mode mode_;

@@ -42,8 +42,8 @@ std::string pairs_text(const std::vector<std::pair<int, int>>& pairs) {
 // some often, so that an instance is either readable or reaches the extremes.
 unsigned wide_odds(Draw& d) { return d.sometimes(25) ? 30 : 0; }
 
-void int_pair(Draw& d, std::pair<int, int>& p, long long small_lo, long long small_hi, long long lo, long long hi,
-              unsigned wide) {
+void int_pair(Draw& d, std::pair<int, int>& p, long long small_lo, long long small_hi, long long lo,
+              long long hi, unsigned wide) {
     d.number(p.first, small_lo, small_hi, lo, hi, wide);
     d.number(p.second, small_lo, small_hi, lo, hi, wide);
 }
@@ -52,7 +52,9 @@ void int_pair(Draw& d, std::pair<int, int>& p, long long small_lo, long long sma
 struct Choice {
     int index = 0;
 };
-void choice(Draw& d, Choice& c, const std::vector<std::string>& tokens) { d.pick(c.index, static_cast<int>(tokens.size())); }
+void choice(Draw& d, Choice& c, const std::vector<std::string>& tokens) {
+    d.pick(c.index, static_cast<int>(tokens.size()));
+}
 
 // Choices of the menus: the strategies first, then choices that fall through to
 // the last strategy (or end the knapsack menu), a token that is not a number last.
@@ -92,7 +94,9 @@ std::optional<std::string> render_words_menu(const WordsMenu& w) {
     return w.first + "\n" + w.second + "\n" + kThreeWayMenu[static_cast<std::size_t>(w.choice.index)] + "\n";
 }
 
-WordsMenu words(const std::string& a, const std::string& b, int choice_index) { return {false, a, b, {choice_index}}; }
+WordsMenu words(const std::string& a, const std::string& b, int choice_index) {
+    return {false, a, b, {choice_index}};
+}
 
 std::vector<std::pair<std::string, WordsMenu>> named_subsequence() {
     const std::string a99(99, 'a'), b99 = std::string(98, 'a') + "b";
@@ -140,7 +144,8 @@ struct Knapsack {
 };
 
 void draw_knapsack(Draw& d, Knapsack& k) {
-    d.list(k.strategies, 0, 4, [](Draw& d, int& s) { d.pick(s, 3); }, true);
+    d.list(
+        k.strategies, 0, 4, [](Draw& d, int& s) { d.pick(s, 3); }, true);
     choice(d, k.end, kKnapsackEnd);
     bool recursion = false;
     for (int s : k.strategies) recursion = recursion || s == 0;
@@ -158,8 +163,8 @@ std::optional<std::string> render_knapsack(const Knapsack& k) {
         weights.push_back(item.first);
         values.push_back(item.second);
     }
-    std::string text = std::to_string(k.items.size()) + "\n" + join(weights, " ") + "\n" + join(values, " ") + "\n" +
-                       std::to_string(k.capacity) + "\n";
+    std::string text = std::to_string(k.items.size()) + "\n" + join(weights, " ") + "\n" + join(values, " ") +
+                       "\n" + std::to_string(k.capacity) + "\n";
     for (int s : k.strategies) text += std::to_string(s + 1) + "\n";
     return text + kKnapsackEnd[static_cast<std::size_t>(k.end.index)] + "\n";
 }
@@ -196,10 +201,17 @@ std::optional<std::string> render_fibonacci(const Fibonacci& f) {
 }
 
 std::vector<std::pair<std::string, Fibonacci>> named_fibonacci() {
-    return {{"index 0", {{2}, 0}},   {"index 1", {{0}, 1}},          {"index 2", {{1}, 2}},
-            {"index 10", {{1}, 10}}, {"index 20", {{2}, 20}},        {"index 30", {{0}, 30}},
-            {"index 46, memoization", {{0}, 46}}, {"index 46, tabulation", {{1}, 46}},
-            {"choice 0", {{3}, 5}},  {"choice -1", {{4}, 5}},        {"a choice that is not a number", {{5}, 5}}};
+    return {{"index 0", {{2}, 0}},
+            {"index 1", {{0}, 1}},
+            {"index 2", {{1}, 2}},
+            {"index 10", {{1}, 10}},
+            {"index 20", {{2}, 20}},
+            {"index 30", {{0}, 30}},
+            {"index 46, memoization", {{0}, 46}},
+            {"index 46, tabulation", {{1}, 46}},
+            {"choice 0", {{3}, 5}},
+            {"choice -1", {{4}, 5}},
+            {"a choice that is not a number", {{5}, 5}}};
 }
 
 // ---- coin_ways_menu ----------------------------------------------------------------
@@ -222,8 +234,8 @@ void draw_coin_ways(Draw& d, CoinWays& c) {
 }
 
 std::optional<std::string> render_coin_ways(const CoinWays& c) {
-    return std::to_string(c.coins.size()) + "\n" + join(c.coins, " ") + "\n" + std::to_string(c.amount) + "\n" +
-           kCoinMenu[static_cast<std::size_t>(c.choice.index)] + "\n";
+    return std::to_string(c.coins.size()) + "\n" + join(c.coins, " ") + "\n" + std::to_string(c.amount) +
+           "\n" + kCoinMenu[static_cast<std::size_t>(c.choice.index)] + "\n";
 }
 
 std::vector<std::pair<std::string, CoinWays>> named_coin_ways() {
@@ -287,17 +299,18 @@ Graph graph(int vertices, std::vector<std::pair<int, int>> edges, int source = 0
 Graph too_many(int vertices, int beyond) { return {vertices, true, beyond, {}, 0}; }
 
 std::vector<std::pair<std::string, Graph>> named_walk() {
-    return {{"one vertex takes no edge", too_many(1, 0)},
-            {"four vertices take 7 edges", graph(4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}, {3, 3}})},
-            {"four vertices refuse 8 edges", too_many(4, 0)},
-            {"no vertices", graph(0, {})},
-            {"repeats and a self-loop", graph(3, {{0, 1}, {0, 1}, {1, 1}, {2, 0}})},
-            {"insertion order", graph(3, {{0, 2}, {0, 1}})},
-            {"a vertex no edge touches", graph(3, {{0, 1}})},
-            {"two components", graph(5, {{0, 1}, {0, 2}, {3, 4}})},
-            {"depth before breadth", graph(4, {{0, 1}, {0, 2}, {1, 3}})},
-            {"one vertex", graph(1, {})},
-            {"no edges", graph(4, {})}};
+    return {
+        {"one vertex takes no edge", too_many(1, 0)},
+        {"four vertices take 7 edges", graph(4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}, {3, 3}})},
+        {"four vertices refuse 8 edges", too_many(4, 0)},
+        {"no vertices", graph(0, {})},
+        {"repeats and a self-loop", graph(3, {{0, 1}, {0, 1}, {1, 1}, {2, 0}})},
+        {"insertion order", graph(3, {{0, 2}, {0, 1}})},
+        {"a vertex no edge touches", graph(3, {{0, 1}})},
+        {"two components", graph(5, {{0, 1}, {0, 2}, {3, 4}})},
+        {"depth before breadth", graph(4, {{0, 1}, {0, 2}, {1, 3}})},
+        {"one vertex", graph(1, {})},
+        {"no edges", graph(4, {})}};
 }
 
 std::vector<std::pair<std::string, Graph>> named_hops() {
@@ -335,7 +348,8 @@ struct Grid {
 };
 
 void draw_grid(Draw& d, Grid& g) {
-    d.list(g.cells, 20, 20, [](Draw& d, int& cell) { d.number(cell, 0, 1, -2, 9); }, true);
+    d.list(
+        g.cells, 20, 20, [](Draw& d, int& cell) { d.number(cell, 0, 1, -2, 9); }, true);
 }
 
 std::optional<std::string> render_grid(const Grid& g) {
@@ -352,7 +366,8 @@ std::vector<std::pair<std::string, Grid>> named_grid() {
     return {{"only water", {std::vector<int>(20, 0)}},
             {"only land", {std::vector<int>(20, 1)}},
             {"four islands", {{1, 1, 0, 0, 1, 1, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 1}}},
-            {"a column-0 island below the first row", {{0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
+            {"a column-0 island below the first row",
+             {{0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
             {"a checkerboard", {{1, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 0}}},
             {"one island of two corners", {{1, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
             {"a 2 in the top-left cell", {{2, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}};
@@ -377,13 +392,16 @@ std::string render_series(const Series& s, bool capacity) {
 // Jobs: deadlines from 1 (a deadline below 1 names no slot), profits that
 // repeat often, so that equal profits meet.
 void draw_jobs(Draw& d, Series& s) {
-    d.list(s.cases, 0, 3, [](Draw& d, std::vector<std::pair<int, int>>& jobs) {
-        const unsigned wide = wide_odds(d);
-        d.list(jobs, 1, 100, [wide](Draw& d, std::pair<int, int>& job) {
-            d.number(job.first, 1, 6, 1, kIntMax, wide);
-            d.number(job.second, -2, 12, kIntMin, kIntMax, wide);
-        });
-    }, true);
+    d.list(
+        s.cases, 0, 3,
+        [](Draw& d, std::vector<std::pair<int, int>>& jobs) {
+            const unsigned wide = wide_odds(d);
+            d.list(jobs, 1, 100, [wide](Draw& d, std::pair<int, int>& job) {
+                d.number(job.first, 1, 6, 1, kIntMax, wide);
+                d.number(job.second, -2, 12, kIntMin, kIntMax, wide);
+            });
+        },
+        true);
 }
 
 std::optional<std::string> render_jobs(const Series& s) { return render_series(s, false); }
@@ -405,25 +423,31 @@ std::vector<std::pair<std::string, Series>> named_jobs() {
 // Items: ratios that repeat (an item is often a multiple of the one before), and
 // never weight and value 0 together, which has no ratio.
 void draw_items(Draw& d, Series& s) {
-    d.list(s.cases, 0, 3, [](Draw& d, std::vector<std::pair<int, int>>& items) {
-        const unsigned wide = wide_odds(d);
-        d.list(items, 0, 100, [&items, wide](Draw& d, std::pair<int, int>& item) {
-            const std::size_t at = static_cast<std::size_t>(&item - items.data());
-            bool scaled = false;
-            if (at > 0) d.flag(scaled, 30);
-            if (scaled) {
-                int factor = 1;
-                d.integer(factor, 1, 4);
-                const std::pair<int, int> before = items[at - 1];
-                const long long weight = 1LL * before.first * factor, value = 1LL * before.second * factor;
-                const bool fits = weight >= kIntMin && weight <= kIntMax && value >= kIntMin && value <= kIntMax;
-                item = fits ? std::pair<int, int>{static_cast<int>(weight), static_cast<int>(value)} : before;
-                return;
-            }
-            d.number(item.first, 0, 12, -1000, 1000000, wide);
-            d.number(item.second, -3, 40, kIntMin, kIntMax, wide);
-        });
-    }, true);
+    d.list(
+        s.cases, 0, 3,
+        [](Draw& d, std::vector<std::pair<int, int>>& items) {
+            const unsigned wide = wide_odds(d);
+            d.list(items, 0, 100, [&items, wide](Draw& d, std::pair<int, int>& item) {
+                const std::size_t at = static_cast<std::size_t>(&item - items.data());
+                bool scaled = false;
+                if (at > 0) d.flag(scaled, 30);
+                if (scaled) {
+                    int factor = 1;
+                    d.integer(factor, 1, 4);
+                    const std::pair<int, int> before = items[at - 1];
+                    const long long weight = 1LL * before.first * factor,
+                                    value = 1LL * before.second * factor;
+                    const bool fits =
+                        weight >= kIntMin && weight <= kIntMax && value >= kIntMin && value <= kIntMax;
+                    item = fits ? std::pair<int, int>{static_cast<int>(weight), static_cast<int>(value)}
+                                : before;
+                    return;
+                }
+                d.number(item.first, 0, 12, -1000, 1000000, wide);
+                d.number(item.second, -3, 40, kIntMin, kIntMax, wide);
+            });
+        },
+        true);
     if (!d.encoding()) s.capacities.assign(s.cases.size(), 0);
     // The capacities are drawn after every list, so that a test case removed in
     // shrinking takes none of the others' choices with it.
@@ -453,11 +477,15 @@ std::vector<std::pair<std::string, Series>> named_items() {
 
 // Activities: times in a small range, so that finish times are often equal.
 void draw_activities(Draw& d, Series& s) {
-    d.list(s.cases, 0, 3, [](Draw& d, std::vector<std::pair<int, int>>& activities) {
-        const unsigned wide = wide_odds(d);
-        d.list(activities, 0, 100,
-               [wide](Draw& d, std::pair<int, int>& a) { int_pair(d, a, -1, 9, kIntMin, kIntMax, wide); });
-    }, true);
+    d.list(
+        s.cases, 0, 3,
+        [](Draw& d, std::vector<std::pair<int, int>>& activities) {
+            const unsigned wide = wide_odds(d);
+            d.list(activities, 0, 100, [wide](Draw& d, std::pair<int, int>& a) {
+                int_pair(d, a, -1, 9, kIntMin, kIntMax, wide);
+            });
+        },
+        true);
 }
 
 std::optional<std::string> render_activities(const Series& s) { return render_series(s, false); }
@@ -486,14 +514,19 @@ void draw_coins(Draw& d, Coins& c) {
 }
 
 std::optional<std::string> render_coins(const Coins& c) {
-    return std::to_string(c.coins.size()) + "\n" + join(c.coins, " ") + "\n" + std::to_string(c.amount) + "\n";
+    return std::to_string(c.coins.size()) + "\n" + join(c.coins, " ") + "\n" + std::to_string(c.amount) +
+           "\n";
 }
 
 std::vector<std::pair<std::string, Coins>> named_coins() {
-    return {{"no coins", {{}, 5}},           {"amount 0 with the coin 1", {{1}, 0}},
-            {"1 2 5 for 11", {{1, 2, 5}, 11}}, {"5 then 1 for 3", {{5, 1}, 3}},
-            {"1 then 5 for 3", {{1, 5}, 3}},   {"a coin larger than the amount", {{4}, 2}},
-            {"the coin 2 for 3", {{2}, 3}},    {"2 then 3 for 7", {{2, 3}, 7}}};
+    return {{"no coins", {{}, 5}},
+            {"amount 0 with the coin 1", {{1}, 0}},
+            {"1 2 5 for 11", {{1, 2, 5}, 11}},
+            {"5 then 1 for 3", {{5, 1}, 3}},
+            {"1 then 5 for 3", {{1, 5}, 3}},
+            {"a coin larger than the amount", {{4}, 2}},
+            {"the coin 2 for 3", {{2}, 3}},
+            {"2 then 3 for 7", {{2, 3}, 7}}};
 }
 
 // ---- one counted list of ints ----------------------------------------------------------
@@ -505,7 +538,8 @@ struct Numbers {
 template <long long small_lo, long long small_hi>
 void draw_numbers(Draw& d, Numbers& n) {
     const unsigned wide = wide_odds(d);
-    d.list(n.values, 0, 100, [wide](Draw& d, int& v) { d.number(v, small_lo, small_hi, kIntMin, kIntMax, wide); });
+    d.list(n.values, 0, 100,
+           [wide](Draw& d, int& v) { d.number(v, small_lo, small_hi, kIntMin, kIntMax, wide); });
 }
 
 std::optional<std::string> render_numbers(const Numbers& n) {
@@ -513,15 +547,24 @@ std::optional<std::string> render_numbers(const Numbers& n) {
 }
 
 std::vector<std::pair<std::string, Numbers>> named_frogs() {
-    return {{"no stones", {}},         {"one stone", {{7}}},          {"two stones", {{5, 9}}},
-            {"two stones, down", {{9, 5}}}, {"a two-stone move", {{10, 20, 30, 10}}},
-            {"six stones", {{30, 10, 60, 10, 60, 50}}}, {"equal heights", {{4, 4, 4, 4}}},
-            {"one two-stone move", {{0, 100, 0}}}, {"negative heights", {{-5, 3, -2}}}};
+    return {{"no stones", {}},
+            {"one stone", {{7}}},
+            {"two stones", {{5, 9}}},
+            {"two stones, down", {{9, 5}}},
+            {"a two-stone move", {{10, 20, 30, 10}}},
+            {"six stones", {{30, 10, 60, 10, 60, 50}}},
+            {"equal heights", {{4, 4, 4, 4}}},
+            {"one two-stone move", {{0, 100, 0}}},
+            {"negative heights", {{-5, 3, -2}}}};
 }
 
 std::vector<std::pair<std::string, Numbers>> named_ranks() {
-    return {{"10 20 10", {{10, 20, 10}}}, {"a group of three", {{7, 7, 7, 1, 9}}}, {"no values", {}},
-            {"one value", {{5}}},          {"distinct values", {{40, -10, 30, 20}}}, {"all equal", {{3, 3, 3, 3}}},
+    return {{"10 20 10", {{10, 20, 10}}},
+            {"a group of three", {{7, 7, 7, 1, 9}}},
+            {"no values", {}},
+            {"one value", {{5}}},
+            {"distinct values", {{40, -10, 30, 20}}},
+            {"all equal", {{3, 3, 3, 3}}},
             {"negative values", {{-1, 0, -1, 2}}}};
 }
 
@@ -534,14 +577,17 @@ struct DigitSums {
 // A digit sum below 1 has a number only with a single digit; with no digits only
 // an impossible sum (S >= 1) is defined.
 void draw_digit_sums(Draw& d, DigitSums& q) {
-    d.list(q.queries, 0, 4, [](Draw& d, std::pair<int, int>& query) {
-        d.integer(query.second, 0, static_cast<long long>(d.max_size()));
-        const long long most = 9LL * query.second + 3;
-        if (query.second == 1)
-            d.number(query.first, -5, most, kIntMin, kIntMax);
-        else
-            d.number(query.first, 1, most, 1, kIntMax);
-    }, true);
+    d.list(
+        q.queries, 0, 4,
+        [](Draw& d, std::pair<int, int>& query) {
+            d.integer(query.second, 0, static_cast<long long>(d.max_size()));
+            const long long most = 9LL * query.second + 3;
+            if (query.second == 1)
+                d.number(query.first, -5, most, kIntMin, kIntMax);
+            else
+                d.number(query.first, 1, most, 1, kIntMax);
+        },
+        true);
 }
 
 std::optional<std::string> render_digit_sums(const DigitSums& q) {
@@ -549,11 +595,12 @@ std::optional<std::string> render_digit_sums(const DigitSums& q) {
 }
 
 std::vector<std::pair<std::string, DigitSums>> named_digit_sums() {
-    return {{"20 in 3 digits", {{{20, 3}}}},  {"1 in 3 digits", {{{1, 3}}}}, {"27 in 3 digits", {{{27, 3}}}},
-            {"28 in 3 digits", {{{28, 3}}}},  {"5 in 1 digit", {{{5, 1}}}},  {"9 in 1 digit", {{{9, 1}}}},
-            {"10 in 1 digit", {{{10, 1}}}},   {"0 in 1 digit", {{{0, 1}}}},  {"-5 in 1 digit", {{{-5, 1}}}},
-            {"1 in no digits", {{{1, 0}}}},   {"no test cases", {}},
-            {"three test cases", {{{20, 3}, {9, 1}, {28, 3}}}}};
+    return {{"20 in 3 digits", {{{20, 3}}}}, {"1 in 3 digits", {{{1, 3}}}},
+            {"27 in 3 digits", {{{27, 3}}}}, {"28 in 3 digits", {{{28, 3}}}},
+            {"5 in 1 digit", {{{5, 1}}}},    {"9 in 1 digit", {{{9, 1}}}},
+            {"10 in 1 digit", {{{10, 1}}}},  {"0 in 1 digit", {{{0, 1}}}},
+            {"-5 in 1 digit", {{{-5, 1}}}},  {"1 in no digits", {{{1, 0}}}},
+            {"no test cases", {}},           {"three test cases", {{{20, 3}, {9, 1}, {28, 3}}}}};
 }
 
 // ---- quirky_add ----------------------------------------------------------------------
@@ -578,9 +625,9 @@ std::optional<std::string> render_addends(const Addends& x) {
 }
 
 std::vector<std::pair<std::string, Addends>> named_addends() {
-    return {{"5 and 6", {5, 6}},   {"2 and 9", {2, 9}},   {"9 and 9", {9, 9}},     {"4 and 5", {4, 5}},
+    return {{"5 and 6", {5, 6}},     {"2 and 9", {2, 9}},     {"9 and 9", {9, 9}},   {"4 and 5", {4, 5}},
             {"56 and 55", {56, 55}}, {"65 and 56", {65, 56}}, {"19 and 2", {19, 2}}, {"5 and 16", {5, 16}},
-            {"10 and 1", {10, 1}}, {"99 and 1", {99, 1}}, {"0 and 7", {0, 7}},     {"0 and 0", {0, 0}},
+            {"10 and 1", {10, 1}},   {"99 and 1", {99, 1}},   {"0 and 7", {0, 7}},   {"0 and 0", {0, 0}},
             {"-5 and 3", {-5, 3}}};
 }
 
@@ -689,8 +736,12 @@ std::optional<std::string> render_two_words(const TwoWords& w) {
 }
 
 std::vector<std::pair<std::string, TwoWords>> named_two_words() {
-    return {{"nothing in common", {"abc", "xyz"}}, {"aab and ab", {"aab", "ab"}}, {"aa and aaa", {"aa", "aaa"}},
-            {"empty input", {"", ""}},             {"one word", {"abc", ""}},     {"letter case", {"a", "A"}},
+    return {{"nothing in common", {"abc", "xyz"}},
+            {"aab and ab", {"aab", "ab"}},
+            {"aa and aaa", {"aa", "aaa"}},
+            {"empty input", {"", ""}},
+            {"one word", {"abc", ""}},
+            {"letter case", {"a", "A"}},
             {"bytes above 127", {"\xe9\xe9\xff", "\xe9"}}};
 }
 
@@ -765,8 +816,8 @@ const Exercise* find_exercise(const std::string& name) {
     return nullptr;
 }
 
-std::optional<std::string> build_input(const Exercise& exercise, const Draw::Choices& choices, std::size_t max_size,
-                                       Draw::Choices* used) {
+std::optional<std::string> build_input(const Exercise& exercise, const Draw::Choices& choices,
+                                       std::size_t max_size, Draw::Choices* used) {
     Draw d = Draw::replay(choices, max_size);
     std::optional<std::string> input = exercise.build(d);
     if (used) *used = d.choices();

@@ -13,9 +13,9 @@
 // command, 2 on a usage error or when the collection's program is missing or
 // misbehaves.
 
-#include <sys/stat.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,7 +94,8 @@ Options parse(int argc, char** argv) {
                 throw Fatal("--cases takes a count from 1 to 10000000");
             o.cases = static_cast<std::size_t>(number);
         } else if (arg == "--seed") {
-            if (!parse_unsigned(value(), o.seed)) throw Fatal("--seed takes a number from 0 to 18446744073709551615");
+            if (!parse_unsigned(value(), o.seed))
+                throw Fatal("--seed takes a number from 0 to 18446744073709551615");
         } else if (arg == "--time-limit") {
             const std::string text = value();
             char* end = nullptr;
@@ -158,12 +159,15 @@ std::string shell_quoted(const std::string& arg) {
     return quoted + "'";
 }
 
-bool is_refused(const std::string& out) { return out.rfind("Refused: ", 0) == 0 || out.find("\nRefused: ") != std::string::npos; }
+bool is_refused(const std::string& out) {
+    return out.rfind("Refused: ", 0) == 0 || out.find("\nRefused: ") != std::string::npos;
+}
 
 // Writes the input where the replay command can find it; returns the path.
 std::string save_input(const std::string& deliverable, const std::string& input) {
     const char* folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder && *folder ? folder : "/tmp") + "/exercise_check-" + deliverable + "-XXXXXX";
+    std::string path =
+        std::string(folder && *folder ? folder : "/tmp") + "/exercise_check-" + deliverable + "-XXXXXX";
     std::vector<char> name(path.begin(), path.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
@@ -186,9 +190,10 @@ struct Result {
 };
 
 class Judge {
-public:
+   public:
     Judge(const Options& options, std::string collection)
-        : options_(options), collection_(std::move(collection)),
+        : options_(options),
+          collection_(std::move(collection)),
           limit_(std::chrono::milliseconds(static_cast<long long>(options.time_limit * 1000))) {}
 
     // The collection's program gets at least this long, and may write this much.
@@ -207,9 +212,9 @@ public:
         // A garbled input may send the collection's own strategies into work without
         // end (an exponential recursion, a digit line of millions): a case on which it
         // needs more than a second is left out. A valid input always gets its answer.
-        r.reference = run_command({collection_}, input,
-                                  hostile ? std::min(limit_, kHostileLimit) : std::max(limit_, kCollectionLimit),
-                                  kCollectionCap);
+        r.reference = run_command(
+            {collection_}, input,
+            hostile ? std::min(limit_, kHostileLimit) : std::max(limit_, kCollectionLimit), kCollectionCap);
         if (hostile && (r.reference.timed_out || r.reference.output_capped)) {
             r.left_out = true;
             return cache_.emplace(key, std::move(r)).first->second;
@@ -224,32 +229,43 @@ public:
         return cache_.emplace(key, std::move(r)).first->second;
     }
 
-private:
+   private:
     void check_collection(const Outcome& o, const std::string& input) const {
         std::string what;
-        if (!o.start_error.empty()) what = o.start_error;
-        else if (o.timed_out) what = "did not end within " + std::to_string(kCollectionLimit.count() / 1000) + " s";
-        else if (o.output_capped) what = "wrote more than " + std::to_string(kCollectionCap >> 20) + " MiB";
-        else if (o.signal) what = "was ended by " + signal_name(o.signal);
-        else if (o.exit_status != 0) what = "ended with status " + std::to_string(o.exit_status);
-        else if (!o.err.empty()) what = "wrote to standard error";
+        if (!o.start_error.empty())
+            what = o.start_error;
+        else if (o.timed_out)
+            what = "did not end within " + std::to_string(kCollectionLimit.count() / 1000) + " s";
+        else if (o.output_capped)
+            what = "wrote more than " + std::to_string(kCollectionCap >> 20) + " MiB";
+        else if (o.signal)
+            what = "was ended by " + signal_name(o.signal);
+        else if (o.exit_status != 0)
+            what = "ended with status " + std::to_string(o.exit_status);
+        else if (!o.err.empty())
+            what = "wrote to standard error";
         if (what.empty()) return;
         const std::string saved = save_input(options_.deliverable, input);
-        throw Fatal("the collection's " + options_.deliverable + " (" + collection_ + ") " + what + " on the input " +
-                    (saved.empty() ? shell_quoted(input.substr(0, 200)) : "in " + saved));
+        throw Fatal("the collection's " + options_.deliverable + " (" + collection_ + ") " + what +
+                    " on the input " + (saved.empty() ? shell_quoted(input.substr(0, 200)) : "in " + saved));
     }
 
     void classify(Result& r, const std::string& input, bool hostile) const {
         const Outcome& c = r.candidate;
-        if (c.timed_out) r.kind = Kind::hang;
-        else if (c.output_capped) r.kind = Kind::flood;
-        else if (c.signal) r.kind = Kind::crash;
-        else if (c.exit_status != r.reference.exit_status) r.kind = Kind::status;
-        else if (!hostile && !allowed_output::allowed(options_.deliverable, input, r.reference.out, c.out, &r.why))
+        if (c.timed_out)
+            r.kind = Kind::hang;
+        else if (c.output_capped)
+            r.kind = Kind::flood;
+        else if (c.signal)
+            r.kind = Kind::crash;
+        else if (c.exit_status != r.reference.exit_status)
+            r.kind = Kind::status;
+        else if (!hostile &&
+                 !allowed_output::allowed(options_.deliverable, input, r.reference.out, c.out, &r.why))
             r.kind = Kind::differ;
         // The order the candidate printed is one in which the collection refuses: outside the exercise.
-        if (r.kind == Kind::differ &&
-            is_refused(allowed_output::closest_allowed(options_.deliverable, input, r.reference.out, c.out))) {
+        if (r.kind == Kind::differ && is_refused(allowed_output::closest_allowed(options_.deliverable, input,
+                                                                                 r.reference.out, c.out))) {
             r.left_out = true;
             r.kind = Kind::agree;
         }
@@ -279,20 +295,39 @@ std::string joined(const std::vector<std::string>& tokens) {
 // Inputs cut short or garbled, as a program meets them by mistake: the tokens of
 // a valid input cut after some token, or with one token replaced or removed.
 std::vector<std::string> hostile_variant(const std::string& input, Random& rng) {
-    static const std::vector<std::string> garbage = {
-        "x", "-", "+", "1e3", "3.5", "0x1f", "2147483647", "-2147483648", "2147483648", "-2147483649",
-        "99999999999", "-1", "0", std::string(100000, '7'), std::string(100000, 'a'), "\xff\xfe"};
+    static const std::vector<std::string> garbage = {"x",
+                                                     "-",
+                                                     "+",
+                                                     "1e3",
+                                                     "3.5",
+                                                     "0x1f",
+                                                     "2147483647",
+                                                     "-2147483648",
+                                                     "2147483648",
+                                                     "-2147483649",
+                                                     "99999999999",
+                                                     "-1",
+                                                     "0",
+                                                     std::string(100000, '7'),
+                                                     std::string(100000, 'a'),
+                                                     "\xff\xfe"};
     std::vector<std::string> tokens = tokens_of(input);
     const std::size_t at = tokens.empty() ? 0 : static_cast<std::size_t>(rng.below(tokens.size()));
     switch (tokens.empty() ? 1 : rng.below(3)) {
-        case 0: tokens.resize(at); break;
+        case 0:
+            tokens.resize(at);
+            break;
         case 1: {
             const std::string& g = garbage[static_cast<std::size_t>(rng.below(garbage.size()))];
-            if (tokens.empty()) tokens.push_back(g);
-            else tokens[at] = g;
+            if (tokens.empty())
+                tokens.push_back(g);
+            else
+                tokens[at] = g;
             break;
         }
-        default: tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        default:
+            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
     }
     return tokens;
 }
@@ -302,16 +337,20 @@ std::vector<std::string> hostile_variant(const std::string& input, Random& rng) 
 std::string verdict_line(const Result& r, const Options& o) {
     const Outcome& c = r.candidate;
     switch (r.kind) {
-        case Kind::differ: return "its output differs from the collection's";
-        case Kind::hang: return "it did not end within the time limit of " + std::to_string(o.time_limit) + " s";
+        case Kind::differ:
+            return "its output differs from the collection's";
+        case Kind::hang:
+            return "it did not end within the time limit of " + std::to_string(o.time_limit) + " s";
         case Kind::flood:
             return "it wrote more than " + std::to_string(Judge::output_cap(r.reference.out)) +
                    " bytes (1 MiB plus 64 times the collection's output)";
-        case Kind::crash: return "it was ended by " + signal_name(c.signal);
+        case Kind::crash:
+            return "it was ended by " + signal_name(c.signal);
         case Kind::status:
-            return "it ended with status " + std::to_string(c.exit_status) + " where the collection's ends with " +
-                   std::to_string(r.reference.exit_status);
-        case Kind::agree: break;
+            return "it ended with status " + std::to_string(c.exit_status) +
+                   " where the collection's ends with " + std::to_string(r.reference.exit_status);
+        case Kind::agree:
+            break;
     }
     return "it agrees";
 }
@@ -326,14 +365,16 @@ std::string indented(const std::string& listing) {
 // `invoked` is this program as it was started, which the replay command repeats.
 void report(const Options& o, const std::string& invoked, const std::string& label, const std::string& input,
             const Result& r, const std::string& shrinking) {
-    std::cout << "exercise_check: " << o.deliverable << ": " << verdict_line(r, o) << ", on " << label << "\n";
+    std::cout << "exercise_check: " << o.deliverable << ": " << verdict_line(r, o) << ", on " << label
+              << "\n";
     if (!shrinking.empty()) std::cout << shrinking << "\n";
     std::cout << "input:\n" << indented(allowed_output::numbered_listing(input));
     std::cout << "the collection's output:\n" << indented(allowed_output::numbered_listing(r.reference.out));
-    std::cout << "your output" << (r.kind == Kind::differ || r.kind == Kind::status ? "" : " until it was stopped")
-              << ":\n"
+    std::cout << "your output"
+              << (r.kind == Kind::differ || r.kind == Kind::status ? "" : " until it was stopped") << ":\n"
               << indented(allowed_output::numbered_listing(r.candidate.out.substr(0, 64 * 1024)));
-    if (r.candidate.out.size() > 64 * 1024) std::cout << "  (" << r.candidate.out.size() << " bytes in all)\n";
+    if (r.candidate.out.size() > 64 * 1024)
+        std::cout << "  (" << r.candidate.out.size() << " bytes in all)\n";
     if (!r.candidate.err.empty())
         std::cout << "your standard error:\n"
                   << indented(allowed_output::numbered_listing(r.candidate.err.substr(0, 4096)));
@@ -342,7 +383,8 @@ void report(const Options& o, const std::string& invoked, const std::string& lab
     if (saved.empty()) {
         std::cout << "the input could not be written to a file\n";
     } else {
-        std::string replay = shell_quoted(invoked) + " " + shell_quoted(o.deliverable) + " --input " + shell_quoted(saved);
+        std::string replay =
+            shell_quoted(invoked) + " " + shell_quoted(o.deliverable) + " --input " + shell_quoted(saved);
         for (const std::string& g : o.given) replay += " " + shell_quoted(g);
         replay += " --";
         for (const std::string& part : o.command) replay += " " + shell_quoted(part);
@@ -377,7 +419,8 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
     const Exercise& exercise = *find_exercise(o.deliverable);
     const std::string collection = folder_of(self) + "/" + o.deliverable;
     if (access(collection.c_str(), X_OK) != 0)
-        throw Fatal("the collection's program " + collection + " is missing (it is looked for beside exercise_check)");
+        throw Fatal("the collection's program " + collection +
+                    " is missing (it is looked for beside exercise_check)");
     Judge judge(o, collection);
 
     if (!o.input_file.empty()) {
@@ -387,7 +430,8 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
         bytes << file.rdbuf();
         const Result& r = judge.judge(bytes.str(), o.hostile);
         if (r.left_out) {
-            std::cout << "exercise_check: " << o.deliverable << ": the collection refuses this input, so the exercise "
+            std::cout << "exercise_check: " << o.deliverable
+                      << ": the collection refuses this input, so the exercise "
                       << "leaves it open; nothing was compared\n";
             return 0;
         }
@@ -412,8 +456,8 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
         std::string label;
         if (k < named.size()) {
             input = build_input(exercise, named[k].choices, o.max_size, &choices);
-            label = "case " + std::to_string(k + 1) + " of " + std::to_string(o.cases) + ", the edge case \"" +
-                    named[k].label + "\"";
+            label = "case " + std::to_string(k + 1) + " of " + std::to_string(o.cases) +
+                    ", the edge case \"" + named[k].label + "\"";
         } else {
             // A fresh input; a few draws may repeat an earlier one or fall outside the exercise.
             for (int attempt = 0; attempt < 20 && (!input || seen.count(*input)); ++attempt) {
@@ -435,7 +479,8 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
             ShrinkSteps<std::uint64_t> steps;
             steps.still_fails = [&](const Draw::Choices& candidate) -> std::optional<Draw::Choices> {
                 Draw::Choices used;
-                const std::optional<std::string> smaller = build_input(exercise, candidate, o.max_size, &used);
+                const std::optional<std::string> smaller =
+                    build_input(exercise, candidate, o.max_size, &used);
                 if (!smaller || !same_failure(judge.judge(*smaller, false), kind)) return std::nullopt;
                 return used;
             };
@@ -446,8 +491,8 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
             const Draw::Choices smallest = shrink(choices, steps, budget, &tried);
             const std::string small_input = build_input(exercise, smallest, o.max_size).value_or(*input);
             report(o, invoked, label, small_input, judge.judge(small_input, false),
-                   "shrunk from " + std::to_string(input->size()) + " to " + std::to_string(small_input.size()) +
-                       " bytes in " + std::to_string(tried) + " tries");
+                   "shrunk from " + std::to_string(input->size()) + " to " +
+                       std::to_string(small_input.size()) + " bytes in " + std::to_string(tried) + " tries");
             return 1;
         }
         if (o.hostile) {
@@ -468,16 +513,18 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
                 };
                 std::size_t tried = 0;
                 const std::vector<std::string> smallest = shrink(tokens, steps, budget, &tried);
-                report(o, invoked, "a hostile variant of " + label, joined(smallest), judge.judge(joined(smallest), true),
+                report(o, invoked, "a hostile variant of " + label, joined(smallest),
+                       judge.judge(joined(smallest), true),
                        "an input cut short or garbled, where only the conduct is judged; shrunk in " +
                            std::to_string(tried) + " tries");
                 return 1;
             }
         }
     }
-    std::cout << "exercise_check: " << o.deliverable << ": agrees on all " << compared << " distinct inputs of "
-              << o.cases << " cases (seed " << o.seed << "; "
-              << (refused ? std::to_string(refused) + " more refused by the collection and left out" : "none refused")
+    std::cout << "exercise_check: " << o.deliverable << ": agrees on all " << compared
+              << " distinct inputs of " << o.cases << " cases (seed " << o.seed << "; "
+              << (refused ? std::to_string(refused) + " more refused by the collection and left out"
+                          : "none refused")
               << (o.hostile ? "; hostile variants judged by conduct" : "") << ")\n";
     return 0;
 }

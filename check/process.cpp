@@ -56,21 +56,31 @@ bool read_some(int fd, std::string& sink, std::size_t keep, std::size_t& total) 
 
 std::string signal_name(int number) {
     switch (number) {
-        case SIGSEGV: return "SIGSEGV";
-        case SIGABRT: return "SIGABRT";
-        case SIGFPE: return "SIGFPE";
-        case SIGBUS: return "SIGBUS";
-        case SIGILL: return "SIGILL";
-        case SIGKILL: return "SIGKILL";
-        case SIGTERM: return "SIGTERM";
-        case SIGPIPE: return "SIGPIPE";
-        case SIGXCPU: return "SIGXCPU";
-        default: return "signal " + std::to_string(number);
+        case SIGSEGV:
+            return "SIGSEGV";
+        case SIGABRT:
+            return "SIGABRT";
+        case SIGFPE:
+            return "SIGFPE";
+        case SIGBUS:
+            return "SIGBUS";
+        case SIGILL:
+            return "SIGILL";
+        case SIGKILL:
+            return "SIGKILL";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGPIPE:
+            return "SIGPIPE";
+        case SIGXCPU:
+            return "SIGXCPU";
+        default:
+            return "signal " + std::to_string(number);
     }
 }
 
-Outcome run_command(const std::vector<std::string>& args, const std::string& input, std::chrono::milliseconds limit,
-                    std::size_t output_cap) {
+Outcome run_command(const std::vector<std::string>& args, const std::string& input,
+                    std::chrono::milliseconds limit, std::size_t output_cap) {
     // Writing to a command that stopped reading must fail, not end this process.
     signal(SIGPIPE, SIG_IGN);
     Outcome outcome;
@@ -123,7 +133,8 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
             const pid_t done = waitpid(child, &status, WNOHANG);
             reaped = done == child;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0 || out_total > output_cap) {
             (left <= 0 ? outcome.timed_out : outcome.output_capped) = true;
             kill(-child, SIGKILL);
@@ -144,7 +155,8 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
                 const ssize_t put = write(to_child, input.data() + written, input.size() - written);
                 if (put > 0) written += static_cast<std::size_t>(put);
                 // A command that closed its input (or never reads it) just gets no more.
-                if ((put < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) close_fd(to_child);
+                if ((put < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
+                    close_fd(to_child);
             } else if (fds[k].fd == from_out) {
                 if (!read_some(from_out, outcome.out, output_cap, out_total)) close_fd(from_out);
             } else if (!read_some(from_err, outcome.err, kErrorBytes, err_total)) {

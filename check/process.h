@@ -13,13 +13,13 @@
 namespace exercise_check {
 
 struct Outcome {
-    std::string out;              // standard output, at most the cap
-    std::string err;              // standard error, at most kErrorBytes
-    int exit_status = -1;         // the exit code when the command exited
-    int signal = 0;               // the signal that ended it, or 0
-    bool timed_out = false;       // killed when the time limit ran out
-    bool output_capped = false;   // killed for writing more than the cap
-    std::string start_error;      // the command could not be started: why
+    std::string out;             // standard output, at most the cap
+    std::string err;             // standard error, at most kErrorBytes
+    int exit_status = -1;        // the exit code when the command exited
+    int signal = 0;              // the signal that ended it, or 0
+    bool timed_out = false;      // killed when the time limit ran out
+    bool output_capped = false;  // killed for writing more than the cap
+    std::string start_error;     // the command could not be started: why
 
     bool exited_cleanly() const { return start_error.empty() && !timed_out && !output_capped && signal == 0; }
 };

@@ -15,7 +15,7 @@
 namespace exercise_check {
 
 struct ShrinkBudget {
-    std::size_t attempts = 4000;                  // candidates tried at most
+    std::size_t attempts = 4000;  // candidates tried at most
     std::chrono::steady_clock::duration time = std::chrono::seconds(60);
 };
 
@@ -36,7 +36,8 @@ struct ShrinkSteps {
 };
 
 template <class T>
-bool simpler_sequence(const std::vector<T>& a, const std::vector<T>& b, const std::function<bool(const T&, const T&)>& less) {
+bool simpler_sequence(const std::vector<T>& a, const std::vector<T>& b,
+                      const std::function<bool(const T&, const T&)>& less) {
     if (a.size() != b.size()) return a.size() < b.size();
     for (std::size_t k = 0; k < a.size(); ++k) {
         if (less(a[k], b[k])) return true;

@@ -108,7 +108,8 @@ std::string integer_line(long long value) { return std::to_string(value) + "\n";
 // equals the key of the reference unit at i (only units of equal key may trade
 // places); otherwise the first unplaced reference unit of that key. Equal texts
 // always have equal keys.
-std::vector<std::string> follow_order(const std::vector<std::string>& reference, const std::vector<long long>& keys,
+std::vector<std::string> follow_order(const std::vector<std::string>& reference,
+                                      const std::vector<long long>& keys,
                                       const std::vector<std::string>& actual) {
     std::map<std::string, std::vector<std::size_t>> unplaced_by_text;
     std::map<long long, std::set<std::size_t>> unplaced_by_key;
@@ -121,7 +122,8 @@ std::vector<std::string> follow_order(const std::vector<std::string>& reference,
         std::size_t chosen = *same_key.begin();
         if (i < actual.size()) {
             auto found = unplaced_by_text.find(actual[i]);
-            if (found != unplaced_by_text.end() && !found->second.empty() && keys[found->second.back()] == keys[i])
+            if (found != unplaced_by_text.end() && !found->second.empty() &&
+                keys[found->second.back()] == keys[i])
                 chosen = found->second.back();
         }
         same_key.erase(chosen);
@@ -246,8 +248,9 @@ std::string job_deadlines(const std::string& input, const std::string& reference
         const bool refused = ref[end] == refused_total(total) && !fits_int(total) && block + 1 == cases;
         if (!served && !refused) break;
 
-        const std::vector<std::string> actual_lines(act.begin() + static_cast<std::ptrdiff_t>(std::min(r, act.size())),
-                                                    act.begin() + static_cast<std::ptrdiff_t>(std::min(end, act.size())));
+        const std::vector<std::string> actual_lines(
+            act.begin() + static_cast<std::ptrdiff_t>(std::min(r, act.size())),
+            act.begin() + static_cast<std::ptrdiff_t>(std::min(end, act.size())));
         const std::vector<std::string> order = follow_order(job_lines, profits, actual_lines);
         std::vector<std::pair<long long, long long>> ordered;
         for (const std::string& line : order) {
@@ -329,7 +332,8 @@ bool fill_totals(std::vector<std::pair<int, int>> items, int capacity, std::set<
                 } else {
                     double total = static_cast<double>(w);
                     if (weight != 0 || value != 0)
-                        total += static_cast<double>(c) / static_cast<double>(weight) * static_cast<double>(value);
+                        total +=
+                            static_cast<double>(c) / static_cast<double>(weight) * static_cast<double>(value);
                     totals.insert(printed_double(total));
                 }
             }
@@ -404,7 +408,8 @@ std::string activity_pick(const std::string& input, const std::string& reference
         const auto [low, high] = pick_counts(cases[k].pairs);
         long long count = 0;
         if (!integer_line(ref[k], count) || count < low || count > high) break;
-        expected += k < act.size() && integer_line(act[k], count) && count >= low && count <= high ? act[k] : ref[k];
+        expected +=
+            k < act.size() && integer_line(act[k], count) && count >= low && count <= high ? act[k] : ref[k];
     }
     return expected + joined(ref, k);
 }
@@ -417,7 +422,8 @@ std::string activity_pick(const std::string& input, const std::string& reference
 std::string vote_tally(const std::string& input, const std::string& reference, const std::string& actual) {
     const std::vector<std::string> words = words_of(input);
     int n = 0, m = 0;
-    if (words.size() < 2 || !input_int(words[0], n) || !input_int(words[1], m) || n < 0 || m < 0) return reference;
+    if (words.size() < 2 || !input_int(words[0], n) || !input_int(words[1], m) || n < 0 || m < 0)
+        return reference;
     std::size_t k = 2;
     std::map<std::string, std::string> members;
     for (int pair = 0; pair < n; ++pair) {
@@ -491,19 +497,25 @@ std::string closest(const std::string& deliverable, const std::string& input, co
 
 }  // namespace
 
-std::string closest_allowed(const std::string& deliverable, const std::string& input, const std::string& reference,
-                            const std::string& actual) {
+std::string closest_allowed(const std::string& deliverable, const std::string& input,
+                            const std::string& reference, const std::string& actual) {
     return actual == reference ? reference : closest(deliverable, input, reference, actual);
 }
 
 std::string describe_byte(char byte) {
     switch (byte) {
-        case '\t': return "'\\t'";
-        case '\n': return "'\\n'";
-        case '\r': return "'\\r'";
-        case '\\': return "'\\\\'";
-        case '\'': return "'\\''";
-        default: break;
+        case '\t':
+            return "'\\t'";
+        case '\n':
+            return "'\\n'";
+        case '\r':
+            return "'\\r'";
+        case '\\':
+            return "'\\\\'";
+        case '\'':
+            return "'\\''";
+        default:
+            break;
     }
     const unsigned char code = static_cast<unsigned char>(byte);
     if (code < 0x20 || code >= 0x7f) {

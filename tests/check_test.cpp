@@ -4,7 +4,6 @@
 // and against wrong use.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -34,10 +33,11 @@ const std::string kSolutions = SOLUTION_DIR;
 const std::string kCheck = kBin + "/exercise_check";
 
 const std::vector<std::string> kDeliverables = {
-    "subsequence_menu", "edit_distance_menu", "knapsack_menu", "fibonacci_menu", "coin_ways_menu", "breadth_walk",
-    "depth_walk",       "hop_distance",       "matrix_links",  "island_tally",   "job_deadlines",  "fraction_fill",
-    "activity_pick",    "min_coins",          "frog_hops",     "least_number",   "quirky_add",     "tie_ranks",
-    "vote_tally",       "interval_chains",    "string_ops",    "char_overlap"};
+    "subsequence_menu", "edit_distance_menu", "knapsack_menu", "fibonacci_menu", "coin_ways_menu",
+    "breadth_walk",     "depth_walk",         "hop_distance",  "matrix_links",   "island_tally",
+    "job_deadlines",    "fraction_fill",      "activity_pick", "min_coins",      "frog_hops",
+    "least_number",     "quirky_add",         "tie_ranks",     "vote_tally",     "interval_chains",
+    "string_ops",       "char_overlap"};
 
 struct CheckRun {
     int status = -1;
@@ -92,7 +92,8 @@ TEST(CheckDraw, ChoicesCountOutwardFromTheValueNearestZero) {
     };
     for (const Row& row : rows) {
         for (std::size_t k = 0; k < row.order.size(); ++k) {
-            EXPECT_EQ(outward_value(k, row.lo, row.hi), row.order[k]) << "[" << row.lo << ", " << row.hi << "] #" << k;
+            EXPECT_EQ(outward_value(k, row.lo, row.hi), row.order[k])
+                << "[" << row.lo << ", " << row.hi << "] #" << k;
             EXPECT_EQ(outward_index(row.order[k], row.lo, row.hi), k) << row.order[k];
         }
     }
@@ -120,7 +121,8 @@ TEST(CheckDraw, ReplayedChoicesBuildTheSameInputAndShorterOnesStayValid) {
             const std::optional<std::string> input = e.build(d);
             EXPECT_EQ(build_input(e, d.choices(), 20), input) << e.name;
             // Any prefix of the choices still builds an input (the rest read as 0).
-            Draw::Choices prefix(d.choices().begin(), d.choices().begin() + static_cast<std::ptrdiff_t>(d.choices().size() / 2));
+            Draw::Choices prefix(d.choices().begin(),
+                                 d.choices().begin() + static_cast<std::ptrdiff_t>(d.choices().size() / 2));
             Draw::Choices used;
             const std::optional<std::string> shorter = build_input(e, prefix, 20, &used);
             if (shorter) {
@@ -189,7 +191,8 @@ TEST(CheckProcess, EveryWayACommandEndsComesBackInTime) {
         {"closes its output and goes on", "exec >&-; cat >/dev/null", big, 1000, false, false, 0, 0, ""},
         {"writes without end", "yes", "", 100000, false, true, 0, -1, ""},
         {"hangs", "sleep 30", "", 1000, true, false, 0, -1, ""},
-        {"leaves a child holding its output", "sleep 30 & echo started", "", 1000, true, false, 0, -1, "started\n"},
+        {"leaves a child holding its output", "sleep 30 & echo started", "", 1000, true, false, 0, -1,
+         "started\n"},
         {"crashes", "kill -SEGV $$", "", 1000, false, false, SIGSEGV, -1, ""},
         {"ends with a status", "cat >/dev/null; exit 3", "x", 1000, false, false, 0, 3, ""},
     };
@@ -210,7 +213,8 @@ TEST(CheckProcess, EveryWayACommandEndsComesBackInTime) {
         }
     }
     const Outcome missing = run_command({"/no/such/program"}, "", 1s, 1000);
-    EXPECT_NE(missing.start_error.find("cannot start /no/such/program"), std::string::npos) << missing.start_error;
+    EXPECT_NE(missing.start_error.find("cannot start /no/such/program"), std::string::npos)
+        << missing.start_error;
 }
 
 // ---- the collection against itself -----------------------------------------------------
@@ -263,7 +267,8 @@ TEST_P(PlantedFault, IsFoundAndShrunkToAFewTokens) {
     const std::string faulty = kSolutions + "/faulty_" + f.deliverable;
     const CheckRun r = check({f.deliverable, "--", faulty});
     ASSERT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find(f.deliverable + ": its output differs from the collection's"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(f.deliverable + ": its output differs from the collection's"), std::string::npos)
+        << r.out;
     EXPECT_NE(field(r.out, "first difference: line "), "") << r.out;
     EXPECT_EQ(field(r.out, "seed: "), "1");
 
@@ -277,7 +282,8 @@ TEST_P(PlantedFault, IsFoundAndShrunkToAFewTokens) {
     const CheckRun again = check({f.deliverable, "--input", saved, "--", faulty});
     EXPECT_EQ(again.status, 1) << again.out;
     EXPECT_EQ(field(again.out, "first difference: "), field(r.out, "first difference: "));
-    const CheckRun fixed = check({f.deliverable, "--input", saved, "--", kSolutions + "/solution_" + f.deliverable});
+    const CheckRun fixed =
+        check({f.deliverable, "--input", saved, "--", kSolutions + "/solution_" + f.deliverable});
     EXPECT_EQ(fixed.status, 0) << fixed.out;
     std::remove(saved.c_str());
     std::remove(field(again.out, "input written to ").c_str());
@@ -301,7 +307,8 @@ TEST(ExerciseCheck, TheSameSeedGivesTheSameReport) {
 // The replay line quotes every argument so that the shell gives it back unchanged.
 TEST(ExerciseCheck, TheReplayCommandSurvivesTheShell) {
     const std::string odd = std::filesystem::temp_directory_path() / "check it's odd";
-    std::filesystem::copy_file(kSolutions + "/faulty_tie_ranks", odd, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(kSolutions + "/faulty_tie_ranks", odd,
+                               std::filesystem::copy_options::overwrite_existing);
     const CheckRun r = check({"tie_ranks", "--time-limit", "30", "--", odd});
     ASSERT_EQ(r.status, 1) << r.out;
     const std::string replay = field(r.out, "replay: ");
@@ -332,7 +339,10 @@ TEST(ExerciseCheck, AMisbehavingCommandIsReportedWithTheSmallestInput) {
         {"a crash", "kill -SEGV $$", "it was ended by SIGSEGV", {}},
         {"a hang", "sleep 30", "it did not end within the time limit", {"--time-limit", "0.3"}},
         {"output without end", "yes", "it wrote more than", {}},
-        {"a non-zero status", "/bin/cat >/dev/null; exit 3", "it ended with status 3 where the collection's ends with 0", {}},
+        {"a non-zero status",
+         "/bin/cat >/dev/null; exit 3",
+         "it ended with status 3 where the collection's ends with 0",
+         {}},
         {"a closed output", "exec >&-; /bin/cat >/dev/null", "its output differs", {}},
     };
     for (const Row& row : rows) {
@@ -404,13 +414,15 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
 // The collection's programs are looked for beside exercise_check: a copy in a
 // folder of its own finds none, and one beside a broken program reports it.
 TEST(ExerciseCheck, AMissingOrMisbehavingCollectionProgramEndsWithStatus2) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("check_alone_" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("check_alone_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(kCheck, folder / "exercise_check", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(kCheck, folder / "exercise_check",
+                               std::filesystem::copy_options::overwrite_existing);
     const std::string solution = kSolutions + "/solution_tie_ranks";
     const auto run_copy = [&] {
-        const Outcome o = run_command({(folder / "exercise_check").string(), "tie_ranks", "--", solution}, "", 600s,
-                                      1 << 20);
+        const Outcome o = run_command({(folder / "exercise_check").string(), "tie_ranks", "--", solution}, "",
+                                      600s, 1 << 20);
         return CheckRun{o.exit_status, o.out, o.err};
     };
     CheckRun r = run_copy();

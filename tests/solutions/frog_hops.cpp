@@ -26,8 +26,14 @@ int main() {
     std::cin >> n;
     std::vector<int> h(n);
     for (int& x : h) std::cin >> x;
-    if (n == 0) { std::cout << 0 << std::endl; return 0; }
-    if (n == 1) { std::cout << h[0] << std::endl; return 0; }
+    if (n == 0) {
+        std::cout << 0 << std::endl;
+        return 0;
+    }
+    if (n == 1) {
+        std::cout << h[0] << std::endl;
+        return 0;
+    }
     std::vector<Cost> cost(n);
     cost[1] = move_cost(h[0], h[1]);
     for (int s = 2; s < n; ++s)

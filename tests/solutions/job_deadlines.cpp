@@ -17,7 +17,8 @@ int main() {
         std::cin >> n;
         std::vector<std::pair<int, int>> jobs(n);
         for (auto& job : jobs) std::cin >> job.first >> job.second;
-        std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::stable_sort(jobs.begin(), jobs.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
         for (const auto& job : jobs) std::cout << job.first << "\t" << job.second << std::endl;
 
         long long slots = 0;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,7 +155,10 @@ void draw_knapsack(Draw& d, Knapsack& k) {
         d.number(item.first, 0, 10, 0, 1000, wide);
         d.number(item.second, -3, 30, kIntMin, kIntMax, wide);
     });
-    d.number(k.capacity, -2, 40, 0, 5000);
+    // A negative capacity is defined for the recursion alone; the tables have no row for it.
+    bool tables = false;
+    for (int s : k.strategies) tables = tables || s != 0;
+    d.number(k.capacity, tables ? 0 : -2, 40, 0, 5000);
 }
 
 std::optional<std::string> render_knapsack(const Knapsack& k) {
@@ -472,6 +476,7 @@ std::vector<std::pair<std::string, Series>> named_items() {
             {"negative values", {{{{5, -10}, {1, 3}}}, {10}}},
             {"an item of weight 0", {{{{10, 20}, {0, 5}}}, {5}}},
             {"equal ratios, one of them cut", {{{{32, 9}, {96, 27}}}, {53}}},
+            {"whole values that add up beyond int", {{{{1, 2147483647}, {1, 1}}}, {2}}},
             {"no test cases", {}}};
 }
 
@@ -544,6 +549,20 @@ void draw_numbers(Draw& d, Numbers& n) {
 
 std::optional<std::string> render_numbers(const Numbers& n) {
     return std::to_string(n.values.size()) + "\n" + join(n.values, " ") + "\n";
+}
+
+// Height differences and costs beyond int are left open. Every move cost is at
+// most the sum, over the stones, of the larger of the two moves onto a stone,
+// so heights whose sum stays inside int keep every difference and cost there.
+std::optional<std::string> render_heights(const Numbers& n) {
+    const std::vector<int>& h = n.values;
+    long long bound = 0;
+    for (std::size_t s = 1; s < h.size(); ++s) {
+        long long larger = std::llabs(static_cast<long long>(h[s]) - h[s - 1]);
+        if (s >= 2) larger = std::max(larger, std::llabs(static_cast<long long>(h[s]) - h[s - 2]));
+        if ((bound += larger) > kIntMax) return std::nullopt;
+    }
+    return render_numbers(n);
 }
 
 std::vector<std::pair<std::string, Numbers>> named_frogs() {
@@ -792,7 +811,7 @@ std::vector<Exercise> all_exercises() {
         make("fraction_fill", draw_items, render_items, named_items),
         make("activity_pick", draw_activities, render_activities, named_activities),
         make("min_coins", draw_coins, render_coins, named_coins),
-        make("frog_hops", draw_numbers<-5, 30>, render_numbers, named_frogs),
+        make("frog_hops", draw_numbers<-5, 30>, render_heights, named_frogs),
         make("least_number", draw_digit_sums, render_digit_sums, named_digit_sums),
         make("quirky_add", draw_addends, render_addends, named_addends),
         make("tie_ranks", draw_numbers<-3, 5>, render_numbers, named_ranks),

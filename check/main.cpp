@@ -491,8 +491,9 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
             const Draw::Choices smallest = shrink(choices, steps, budget, &tried);
             const std::string small_input = build_input(exercise, smallest, o.max_size).value_or(*input);
             report(o, invoked, label, small_input, judge.judge(small_input, false),
-                   "shrunk from " + std::to_string(input->size()) + " to " +
-                       std::to_string(small_input.size()) + " bytes in " + std::to_string(tried) + " tries");
+                   "shrunk in " + std::to_string(tried) + " tries from " +
+                       std::to_string(tokens_of(*input).size()) + " tokens to " +
+                       std::to_string(tokens_of(small_input).size()));
             return 1;
         }
         if (o.hostile) {

@@ -242,13 +242,13 @@ struct Fault {
 
 // Tokens of the smallest showing input: tie_ranks "1 v" (one rank and its tab),
 // job_deadlines "1 1 d p" (one job, one slot), activity_pick "1 2 s f s f" (two
-// touching activities), frog_hops "3 a b c" (a one-stone move that overflows
-// and loses to a two-stone move).
+// touching activities), fraction_fill "1 2 w v w v c" (two whole items whose
+// values add up beyond int).
 const std::vector<Fault> kFaults = {
     {"tie_ranks", "the tab after the last rank is missing", 2},
     {"job_deadlines", "the slot table is one slot short", 4},
     {"activity_pick", "> where >= belongs", 6},
-    {"frog_hops", "costs summed in wrapping 32-bit int", 4},
+    {"fraction_fill", "the values of whole items added in a wrapping 32-bit int", 7},
 };
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.deliverable; }

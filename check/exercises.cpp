@@ -1,11 +1,13 @@
 // Every generator draws an instance of its exercise and renders it as the
 // program reads it. The generators stay inside what the exercise defines: where
 // the dialogue leaves a case open (a deadline below 1, an item of weight and
-// value 0, a negative amount for the ways table, ...) they never draw it, and
-// where only the collection's limits decide (a total beyond int, a table beyond
-// the memory budget) the checker drops the case when the collection refuses it.
-// The exponential strategies get small instances only: plain recursion runs on
-// words of at most 8 characters, 12 knapsack items, index 25, amounts up to 25.
+// value 0, a negative capacity or amount for the tables, frog costs or a
+// digit-wise sum beyond int, a byte more than 127 times in the first word of
+// char_overlap) they never draw it, and where the collection's limits decide (a
+// total beyond int, a table beyond the memory budget) the checker drops the case
+// when the collection refuses it. The exponential strategies get small instances
+// only: plain recursion runs on words of at most 8 characters (6 for the edit
+// distance), 12 knapsack items, index 25, 5 denominations and amounts up to 25.
 
 #include "check/exercises.h"
 

@@ -339,8 +339,11 @@ std::string verdict_line(const Result& r, const Options& o) {
     switch (r.kind) {
         case Kind::differ:
             return "its output differs from the collection's";
-        case Kind::hang:
-            return "it did not end within the time limit of " + std::to_string(o.time_limit) + " s";
+        case Kind::hang: {
+            std::ostringstream seconds;
+            seconds << o.time_limit;
+            return "it did not end within the time limit of " + seconds.str() + " s";
+        }
         case Kind::flood:
             return "it wrote more than " + std::to_string(Judge::output_cap(r.reference.out)) +
                    " bytes (1 MiB plus 64 times the collection's output)";
@@ -431,8 +434,10 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
         const Result& r = judge.judge(bytes.str(), o.hostile);
         if (r.left_out) {
             std::cout << "exercise_check: " << o.deliverable
-                      << ": the collection refuses this input, so the exercise "
-                      << "leaves it open; nothing was compared\n";
+                      << (o.hostile ? ": the collection's program refuses this input or needs more than a "
+                                      "second for it; nothing was compared\n"
+                                    : ": the collection refuses this input, so the exercise leaves it open; "
+                                      "nothing was compared\n");
             return 0;
         }
         if (r.kind == Kind::agree) {

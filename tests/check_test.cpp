@@ -337,7 +337,7 @@ TEST(ExerciseCheck, AMisbehavingCommandIsReportedWithTheSmallestInput) {
     };
     const std::vector<Row> rows = {
         {"a crash", "kill -SEGV $$", "it was ended by SIGSEGV", {}},
-        {"a hang", "sleep 30", "it did not end within the time limit", {"--time-limit", "0.3"}},
+        {"a hang", "sleep 30", "it did not end within the time limit of 0.3 s", {"--time-limit", "0.3"}},
         {"output without end", "yes", "it wrote more than", {}},
         {"a non-zero status",
          "/bin/cat >/dev/null; exit 3",

@@ -60,7 +60,7 @@ long long outward_value(std::uint64_t index, long long lo, long long hi) {
         const long long d = static_cast<long long>((index + 1) / 2);
         return index % 2 == 1 ? p + d : p - d;
     }
-    const long long beyond = static_cast<long long>(m + (index - 2 * m));
+    const long long beyond = static_cast<long long>(index - m);  // m pairs, then one side alone
     return up > down ? p + beyond : p - beyond;
 }
 

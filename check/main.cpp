@@ -365,6 +365,9 @@ std::string indented(const std::string& listing) {
     return out;
 }
 
+// The most of an output that a report shows.
+constexpr std::size_t kShownBytes = std::size_t{64} * 1024;
+
 // `invoked` is this program as it was started, which the replay command repeats.
 void report(const Options& o, const std::string& invoked, const std::string& label, const std::string& input,
             const Result& r, const std::string& shrinking) {
@@ -375,8 +378,8 @@ void report(const Options& o, const std::string& invoked, const std::string& lab
     std::cout << "the collection's output:\n" << indented(allowed_output::numbered_listing(r.reference.out));
     std::cout << "your output"
               << (r.kind == Kind::differ || r.kind == Kind::status ? "" : " until it was stopped") << ":\n"
-              << indented(allowed_output::numbered_listing(r.candidate.out.substr(0, 64 * 1024)));
-    if (r.candidate.out.size() > 64 * 1024)
+              << indented(allowed_output::numbered_listing(r.candidate.out.substr(0, kShownBytes)));
+    if (r.candidate.out.size() > kShownBytes)
         std::cout << "  (" << r.candidate.out.size() << " bytes in all)\n";
     if (!r.candidate.err.empty())
         std::cout << "your standard error:\n"

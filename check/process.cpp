@@ -85,6 +85,7 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
     signal(SIGPIPE, SIG_IGN);
     Outcome outcome;
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 

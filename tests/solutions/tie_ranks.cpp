@@ -16,6 +16,7 @@ int main() {
     n = static_cast<int>(values.size());
 
     std::vector<std::pair<int, int>> sorted;  // (value, position)
+    sorted.reserve(values.size());
     for (int k = 0; k < n; ++k) sorted.push_back({values[k], k});
     std::sort(sorted.begin(), sorted.end());
     std::vector<double> rank(n);

@@ -7,27 +7,23 @@
 #include <utility>
 #include <vector>
 
+#include "series.h"
+
 int main() {
-    int t = 0;
-    std::cin >> t;
-    while (t-- > 0) {
-        int n = 0;
-        std::cin >> n;
-        std::vector<std::pair<int, int>> activities(n);
-        for (auto& a : activities) std::cin >> a.first >> a.second;
+    for_each_case([](std::vector<std::pair<int, int>>& activities) {
         std::stable_sort(activities.begin(), activities.end(),
                          [](const auto& a, const auto& b) { return a.second < b.second; });
         int count = 1, last = 0;
-        for (int i = 1; i < n; ++i) {
+        for (std::size_t i = 1; i < activities.size(); ++i) {
 #ifdef STRICT_START
             if (activities[i].first > activities[last].second) {
 #else
             if (activities[i].first >= activities[last].second) {
 #endif
                 ++count;
-                last = i;
+                last = static_cast<int>(i);
             }
         }
         std::cout << count << std::endl;
-    }
+    });
 }

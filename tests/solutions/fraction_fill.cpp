@@ -9,16 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "series.h"
+
 double ratio(const std::pair<int, int>& item) { return static_cast<double>(item.second) / item.first; }
 
 int main() {
-    int t = 0;
-    std::cin >> t;
-    while (t-- > 0) {
-        int n = 0;
-        std::cin >> n;
-        std::vector<std::pair<int, int>> items(n);  // (weight, value)
-        for (auto& item : items) std::cin >> item.first >> item.second;
+    for_each_case([](std::vector<std::pair<int, int>>& items) {  // (weight, value)
         int capacity = 0;
         std::cin >> capacity;
         std::stable_sort(items.begin(), items.end(),
@@ -43,5 +39,5 @@ int main() {
 #else
         std::cout << whole + fraction << std::endl;
 #endif
-    }
+    });
 }

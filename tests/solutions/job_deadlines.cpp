@@ -9,14 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "series.h"
+
 int main() {
-    int t = 0;
-    std::cin >> t;
-    while (t-- > 0) {
-        int n = 0;
-        std::cin >> n;
-        std::vector<std::pair<int, int>> jobs(n);
-        for (auto& job : jobs) std::cin >> job.first >> job.second;
+    for_each_case([](std::vector<std::pair<int, int>>& jobs) {
+        const long long n = static_cast<long long>(jobs.size());
         std::stable_sort(jobs.begin(), jobs.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
         for (const auto& job : jobs) std::cout << job.first << "\t" << job.second << std::endl;
@@ -41,5 +38,5 @@ int main() {
         long long total = 0;
         for (const auto& slot : held) total += slot.second;
         std::cout << total << std::endl;
-    }
+    });
 }

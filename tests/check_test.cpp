@@ -292,6 +292,21 @@ TEST_P(PlantedFault, IsFoundAndShrunkToAFewTokens) {
 INSTANTIATE_TEST_SUITE_P(ExerciseCheck, PlantedFault, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<Fault>& p) { return p.param.deliverable; });
 
+// Outputs that another standard library could print pass: equal profits in the
+// other order (with the total of that order), and another string capacity.
+TEST(ExerciseCheck, AnOutputTheDialogueAllowsIsNoDifference) {
+    const CheckRun jobs = check({"job_deadlines", "--", kSolutions + "/reordered_job_deadlines"});
+    EXPECT_EQ(jobs.status, 0) << jobs.out;
+    const CheckRun capacity =
+        check({"string_ops", "--", "/bin/sh", "-c", kBin + "/string_ops | sed 3s/15/22/"});
+    EXPECT_EQ(capacity.status, 0) << capacity.out;
+    const CheckRun too_small =
+        check({"string_ops", "--", "/bin/sh", "-c", kBin + "/string_ops | sed 3s/15/4/"});
+    EXPECT_EQ(too_small.status, 1) << too_small.out;
+    EXPECT_EQ(field(too_small.out, "first difference: "), "line 3, column 1: expected '1', got '4'");
+    std::remove(field(too_small.out, "input written to ").c_str());
+}
+
 TEST(ExerciseCheck, TheSameSeedGivesTheSameReport) {
     const std::string faulty = kSolutions + "/faulty_job_deadlines";
     const CheckRun a = check({"job_deadlines", "--seed", "99", "--", faulty});

@@ -1,7 +1,8 @@
 // A learner's job_deadlines: jobs by profit, highest first, then the total of the
 // slot rule (slot d-1 if free, else slot d). Built as written and with
 // ONE_SLOT_SHORT, which makes the slot table one slot smaller than the largest
-// deadline.
+// deadline, and with TIES_REVERSED, which prints jobs of equal profit in the
+// other order (allowed: the total then follows that order).
 
 #include <algorithm>
 #include <iostream>
@@ -16,6 +17,15 @@ int main() {
         const long long n = static_cast<long long>(jobs.size());
         std::stable_sort(jobs.begin(), jobs.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
+#ifdef TIES_REVERSED
+        // Another order the dialogue allows: each run of equal profits backwards.
+        for (auto run = jobs.begin(); run != jobs.end();) {
+            auto end =
+                std::find_if(run, jobs.end(), [&](const auto& job) { return job.second != run->second; });
+            std::reverse(run, end);
+            run = end;
+        }
+#endif
         for (const auto& job : jobs) std::cout << job.first << "\t" << job.second << std::endl;
 
         long long slots = 0;

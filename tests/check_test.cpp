@@ -293,17 +293,19 @@ INSTANTIATE_TEST_SUITE_P(ExerciseCheck, PlantedFault, testing::ValuesIn(kFaults)
                          [](const testing::TestParamInfo<Fault>& p) { return p.param.deliverable; });
 
 // Outputs that another standard library could print pass: equal profits in the
-// other order (with the total of that order), and another string capacity.
+// other order (with the total of that order), and another string capacity; a
+// capacity below the string's size does not.
 TEST(ExerciseCheck, AnOutputTheDialogueAllowsIsNoDifference) {
     const CheckRun jobs = check({"job_deadlines", "--", kSolutions + "/reordered_job_deadlines"});
     EXPECT_EQ(jobs.status, 0) << jobs.out;
-    const CheckRun capacity =
-        check({"string_ops", "--", "/bin/sh", "-c", kBin + "/string_ops | sed 3s/15/22/"});
+    const std::string string_ops = kBin + "/string_ops";
+    const CheckRun capacity = check({"string_ops", "--", "/bin/sh", "-c", string_ops + " | sed 3s/.*/31/"});
     EXPECT_EQ(capacity.status, 0) << capacity.out;
-    const CheckRun too_small =
-        check({"string_ops", "--", "/bin/sh", "-c", kBin + "/string_ops | sed 3s/15/4/"});
+    const CheckRun too_small = check({"string_ops", "--", "/bin/sh", "-c", string_ops + " | sed 3s/.*/4/"});
     EXPECT_EQ(too_small.status, 1) << too_small.out;
-    EXPECT_EQ(field(too_small.out, "first difference: "), "line 3, column 1: expected '1', got '4'");
+    const std::string why = field(too_small.out, "first difference: ");
+    EXPECT_EQ(why.rfind("line 3, column 1: expected '", 0), 0u) << why;
+    EXPECT_EQ(why.substr(why.size() - 9), ", got '4'") << why;
     std::remove(field(too_small.out, "input written to ").c_str());
 }
 

@@ -108,7 +108,8 @@ std::string integer_line(long long value) { return std::to_string(value) + "\n";
 // equals the key of the reference unit at i (only units of equal key may trade
 // places); otherwise the first unplaced reference unit of that key. Equal texts
 // always have equal keys.
-std::vector<std::string> follow_order(const std::vector<std::string>& reference, const std::vector<long long>& keys,
+std::vector<std::string> follow_order(const std::vector<std::string>& reference,
+                                      const std::vector<long long>& keys,
                                       const std::vector<std::string>& actual) {
     std::map<std::string, std::vector<std::size_t>> unplaced_by_text;
     std::map<long long, std::set<std::size_t>> unplaced_by_key;
@@ -121,7 +122,8 @@ std::vector<std::string> follow_order(const std::vector<std::string>& reference,
         std::size_t chosen = *same_key.begin();
         if (i < actual.size()) {
             auto found = unplaced_by_text.find(actual[i]);
-            if (found != unplaced_by_text.end() && !found->second.empty() && keys[found->second.back()] == keys[i])
+            if (found != unplaced_by_text.end() && !found->second.empty() &&
+                keys[found->second.back()] == keys[i])
                 chosen = found->second.back();
         }
         same_key.erase(chosen);
@@ -211,13 +213,24 @@ long long slot_total(const std::vector<std::pair<long long, long long>>& jobs) {
     return total;
 }
 
+// The collection's refusal of a total outside int, which ends its run.
+std::string refused_total(long long total) {
+    return "Refused: the total profit " + std::to_string(total) + " leaves the int range\n";
+}
+
+bool fits_int(long long value) { return value >= INT_MIN && value <= INT_MAX; }
+
 // Jobs of equal profit may stand in any order, and the total then follows the
-// printed order. The output is a run of blocks, each of job lines and a total line.
-std::string job_deadlines(const std::string& reference, const std::string& actual) {
+// printed order. The output is a run of blocks, each of job lines and a total
+// line; an order whose total leaves int gets the collection's refusal instead,
+// which ends the output. A reference that refused can therefore only be followed
+// past that block when it was the input's last test case.
+std::string job_deadlines(const std::string& input, const std::string& reference, const std::string& actual) {
+    const std::size_t cases = read_series(input, false).size();
     const std::vector<std::string> ref = lines_of(reference), act = lines_of(actual);
     std::string expected;
     std::size_t r = 0;
-    while (r < ref.size()) {
+    for (std::size_t block = 0; r < ref.size(); ++block) {
         std::vector<std::pair<long long, long long>> jobs;
         std::vector<std::string> job_lines;
         std::vector<long long> profits;
@@ -228,11 +241,16 @@ std::string job_deadlines(const std::string& reference, const std::string& actua
             job_lines.push_back(ref[end]);
             profits.push_back(job.second);
         }
-        long long total = 0;
-        if (end == ref.size() || !integer_line(ref[end], total) || slot_total(jobs) != total) break;
+        if (end == ref.size()) break;
+        const long long total = slot_total(jobs);
+        long long printed = 0;
+        const bool served = integer_line(ref[end], printed) && printed == total && fits_int(total);
+        const bool refused = ref[end] == refused_total(total) && !fits_int(total) && block + 1 == cases;
+        if (!served && !refused) break;
 
-        const std::vector<std::string> actual_lines(act.begin() + static_cast<std::ptrdiff_t>(std::min(r, act.size())),
-                                                    act.begin() + static_cast<std::ptrdiff_t>(std::min(end, act.size())));
+        const std::vector<std::string> actual_lines(
+            act.begin() + static_cast<std::ptrdiff_t>(std::min(r, act.size())),
+            act.begin() + static_cast<std::ptrdiff_t>(std::min(end, act.size())));
         const std::vector<std::string> order = follow_order(job_lines, profits, actual_lines);
         std::vector<std::pair<long long, long long>> ordered;
         for (const std::string& line : order) {
@@ -240,10 +258,10 @@ std::string job_deadlines(const std::string& reference, const std::string& actua
             ordered.push_back(job);
         }
         const long long ordered_total = slot_total(ordered);
-        // A total outside int is the collection's refusal, which this order would not give.
-        if (ordered_total < INT_MIN || ordered_total > INT_MAX) break;
-        expected += joined(order) + integer_line(ordered_total);
+        expected += joined(order);
         r = end + 1;
+        if (!fits_int(ordered_total)) return expected + refused_total(ordered_total);
+        expected += integer_line(ordered_total);
     }
     return expected + joined(ref, r);
 }
@@ -314,7 +332,8 @@ bool fill_totals(std::vector<std::pair<int, int>> items, int capacity, std::set<
                 } else {
                     double total = static_cast<double>(w);
                     if (weight != 0 || value != 0)
-                        total += static_cast<double>(c) / static_cast<double>(weight) * static_cast<double>(value);
+                        total +=
+                            static_cast<double>(c) / static_cast<double>(weight) * static_cast<double>(value);
                     totals.insert(printed_double(total));
                 }
             }
@@ -389,7 +408,8 @@ std::string activity_pick(const std::string& input, const std::string& reference
         const auto [low, high] = pick_counts(cases[k].pairs);
         long long count = 0;
         if (!integer_line(ref[k], count) || count < low || count > high) break;
-        expected += k < act.size() && integer_line(act[k], count) && count >= low && count <= high ? act[k] : ref[k];
+        expected +=
+            k < act.size() && integer_line(act[k], count) && count >= low && count <= high ? act[k] : ref[k];
     }
     return expected + joined(ref, k);
 }
@@ -402,7 +422,8 @@ std::string activity_pick(const std::string& input, const std::string& reference
 std::string vote_tally(const std::string& input, const std::string& reference, const std::string& actual) {
     const std::vector<std::string> words = words_of(input);
     int n = 0, m = 0;
-    if (words.size() < 2 || !input_int(words[0], n) || !input_int(words[1], m) || n < 0 || m < 0) return reference;
+    if (words.size() < 2 || !input_int(words[0], n) || !input_int(words[1], m) || n < 0 || m < 0)
+        return reference;
     std::size_t k = 2;
     std::map<std::string, std::string> members;
     for (int pair = 0; pair < n; ++pair) {
@@ -464,9 +485,9 @@ std::string string_ops(const std::string& reference, const std::string& actual) 
 }
 
 // The allowed output that comes closest to `actual`.
-std::string closest_allowed(const std::string& deliverable, const std::string& input, const std::string& reference,
-                            const std::string& actual) {
-    if (deliverable == "job_deadlines") return job_deadlines(reference, actual);
+std::string closest(const std::string& deliverable, const std::string& input, const std::string& reference,
+                    const std::string& actual) {
+    if (deliverable == "job_deadlines") return job_deadlines(input, reference, actual);
     if (deliverable == "fraction_fill") return fraction_fill(input, reference, actual);
     if (deliverable == "activity_pick") return activity_pick(input, reference, actual);
     if (deliverable == "vote_tally") return vote_tally(input, reference, actual);
@@ -476,14 +497,25 @@ std::string closest_allowed(const std::string& deliverable, const std::string& i
 
 }  // namespace
 
+std::string closest_allowed(const std::string& deliverable, const std::string& input,
+                            const std::string& reference, const std::string& actual) {
+    return actual == reference ? reference : closest(deliverable, input, reference, actual);
+}
+
 std::string describe_byte(char byte) {
     switch (byte) {
-        case '\t': return "'\\t'";
-        case '\n': return "'\\n'";
-        case '\r': return "'\\r'";
-        case '\\': return "'\\\\'";
-        case '\'': return "'\\''";
-        default: break;
+        case '\t':
+            return "'\\t'";
+        case '\n':
+            return "'\\n'";
+        case '\r':
+            return "'\\r'";
+        case '\\':
+            return "'\\\\'";
+        case '\'':
+            return "'\\''";
+        default:
+            break;
     }
     const unsigned char code = static_cast<unsigned char>(byte);
     if (code < 0x20 || code >= 0x7f) {
@@ -534,7 +566,7 @@ std::string numbered_listing(const std::string& bytes) {
 
 bool allowed(const std::string& deliverable, const std::string& input, const std::string& reference,
              const std::string& actual, std::string* why) {
-    const std::string expected = actual == reference ? reference : closest_allowed(deliverable, input, reference, actual);
+    const std::string expected = closest_allowed(deliverable, input, reference, actual);
     if (expected == actual) return true;
     if (why) *why = first_difference(expected, actual);
     return false;

@@ -27,6 +27,13 @@ namespace allowed_output {
 bool allowed(const std::string& deliverable, const std::string& input, const std::string& reference,
              const std::string& actual, std::string* why = nullptr);
 
+// The allowed output that comes closest to `actual`: the reference with its open orders and
+// figures taken over from `actual` wherever they are allowed. `allowed` is whether it equals
+// `actual`. It may hold a refusal that the reference does not (an order of equal profits whose
+// total leaves int), which tells a caller that the input lies outside what is served.
+std::string closest_allowed(const std::string& deliverable, const std::string& input,
+                            const std::string& reference, const std::string& actual);
+
 // The first position where two byte strings part, as "line L, column C: expected 'x', got 'y'"
 // (lines and columns counted from 1, columns in bytes; a missing byte is "end of output"), or
 // an empty string when they are equal.

@@ -3,12 +3,12 @@
 // every other output fails at its first wrong byte; all other programs compare
 // byte for byte. Pure data: no program is started.
 
-#include "rules/allowed_output.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "rules/allowed_output.h"
 
 namespace {
 
@@ -37,10 +37,20 @@ const std::string kJobs = "1\n3\n3 10\n1 10\n3 1\n";
 const std::string kJobsPrinted = "3\t10\n1\t10\n3\t1\n21\n";
 const std::string kJobsSwapped = "1\t10\n3\t10\n3\t1\n20\n";
 
+// Two jobs of profit 2^30 - 1 and one of profit 5: with the job of deadline 1
+// first the last one finds no slot (total 2147483646); with the other first it
+// does, and the total leaves int, which the collection refuses.
+const std::string kNearTheEnd = "1\n3\n1 1073741823\n3 1073741823\n3 5\n";
+const std::string kNearTheEndServed = "1\t1073741823\n3\t1073741823\n3\t5\n2147483646\n";
+const std::string kNearTheEndOrder = "3\t1073741823\n1\t1073741823\n3\t5\n";
+const std::string kNearTheEndRefused =
+    kNearTheEndOrder + "Refused: the total profit 2147483651 leaves the int range\n";
+
 TEST(AllowedOutput, JobDeadlinesTakesEqualProfitsInAnyOrderWithTheTotalOfThatOrder) {
     expect_rule({
         {"the collection's own output", "job_deadlines", kJobs, kJobsPrinted, kJobsPrinted, ""},
-        {"equal profits swapped, the total recomputed", "job_deadlines", kJobs, kJobsPrinted, kJobsSwapped, ""},
+        {"equal profits swapped, the total recomputed", "job_deadlines", kJobs, kJobsPrinted, kJobsSwapped,
+         ""},
         {"equal profits swapped with the total of the other order", "job_deadlines", kJobs, kJobsPrinted,
          "1\t10\n3\t10\n3\t1\n21\n", "line 4, column 2: expected '0', got '1'"},
         {"a less profitable job moved up", "job_deadlines", kJobs, kJobsPrinted, "3\t1\n3\t10\n1\t10\n21\n",
@@ -53,6 +63,15 @@ TEST(AllowedOutput, JobDeadlinesTakesEqualProfitsInAnyOrderWithTheTotalOfThatOrd
          "1\t25\n25\n" + kJobsPrinted, "1\t25\n25\n" + kJobsSwapped, ""},
         {"the total line missing", "job_deadlines", kJobs, kJobsPrinted, "1\t10\n3\t10\n3\t1\n",
          "line 4, column 1: expected '2', got end of output"},
+        {"an order whose total leaves int gets the collection's refusal", "job_deadlines", kNearTheEnd,
+         kNearTheEndServed, kNearTheEndRefused, ""},
+        {"a wrapped total where that order leaves int", "job_deadlines", kNearTheEnd, kNearTheEndServed,
+         kNearTheEndOrder + "-2147483645\n", "line 4, column 1: expected 'R', got '-'"},
+        {"a refused last test case, served in the other order", "job_deadlines", kNearTheEnd,
+         kNearTheEndRefused, kNearTheEndServed, ""},
+        {"a refused test case before another one", "job_deadlines",
+         "2\n" + kNearTheEnd.substr(2) + "1\n1 1\n", kNearTheEndRefused, kNearTheEndServed + "1\t1\n1\n",
+         "line 1, column 1: expected '3', got '1'"},
         {"a refusal is compared byte for byte", "job_deadlines", "1\n2\n1 2147483647\n2 1\n",
          "1\t2147483647\n2\t1\nRefused: the total profit 2147483648 leaves the int range\n",
          "1\t2147483647\n2\t1\n-2147483648\n", "line 3, column 1: expected 'R', got '-'"},
@@ -67,11 +86,13 @@ TEST(AllowedOutput, FractionFillTakesEveryTotalThatAnOrderOfEqualRatiosPrints) {
     // second, in the other it goes on to (-1, 5).
     const std::string walk = "1\n3\n-1 -1\n1 1\n-1 5\n0\n";
     expect_rule({
-        {"the other rounding of a cut item of equal ratio", "fraction_fill", halves, "14.9062\n", "14.9063\n", ""},
+        {"the other rounding of a cut item of equal ratio", "fraction_fill", halves, "14.9062\n", "14.9063\n",
+         ""},
         {"a total no order gives", "fraction_fill", halves, "14.9062\n", "14.9061\n",
          "line 1, column 7: expected '2', got '1'"},
         {"a walk that stops in one order and goes on in the other", "fraction_fill", walk, "5\n", "0\n", ""},
-        {"a total of neither order", "fraction_fill", walk, "5\n", "4\n", "line 1, column 1: expected '5', got '4'"},
+        {"a total of neither order", "fraction_fill", walk, "5\n", "4\n",
+         "line 1, column 1: expected '5', got '4'"},
         {"distinct ratios leave one total", "fraction_fill", "1\n3\n10 60\n20 100\n30 120\n50\n", "240\n",
          "240.0\n", "line 1, column 4: expected '\\n', got '.'"},
         {"each test case on its own", "fraction_fill", "2\n" + halves.substr(2) + halves.substr(2),
@@ -86,12 +107,14 @@ TEST(AllowedOutput, ActivityPickTakesEveryCountThatAnOrderOfEqualFinishesGives) 
     expect_rule({
         {"(5, 5) before (3, 5)", "activity_pick", touching, "1\n", "1\n", ""},
         {"(3, 5) before (5, 5)", "activity_pick", touching, "1\n", "2\n", ""},
-        {"a count no order gives", "activity_pick", touching, "1\n", "3\n", "line 1, column 1: expected '1', got '3'"},
+        {"a count no order gives", "activity_pick", touching, "1\n", "3\n",
+         "line 1, column 1: expected '1', got '3'"},
         {"equal finishes whose order does not matter", "activity_pick", "1\n3\n1 5\n2 5\n5 8\n", "2\n", "3\n",
          "line 1, column 1: expected '2', got '3'"},
         {"two open groups: every count from the least to the most", "activity_pick",
          "1\n4\n5 5\n3 5\n7 7\n6 7\n", "2\n", "4\n", ""},
-        {"no activities count 1", "activity_pick", "1\n0\n", "1\n", "0\n", "line 1, column 1: expected '1', got '0'"},
+        {"no activities count 1", "activity_pick", "1\n0\n", "1\n", "0\n",
+         "line 1, column 1: expected '1', got '0'"},
     });
 }
 
@@ -126,8 +149,10 @@ TEST(AllowedOutput, StringOpsTakesAnyCapacityOfTheStringType) {
     expect_rule({
         {"a larger inline buffer", "string_ops", "", lines, with_capacity("22"), ""},
         {"exactly the size", "string_ops", "", lines, with_capacity("5"), ""},
-        {"below the size", "string_ops", "", lines, with_capacity("4"), "line 3, column 1: expected '1', got '4'"},
-        {"a leading zero", "string_ops", "", lines, with_capacity("015"), "line 3, column 1: expected '1', got '0'"},
+        {"below the size", "string_ops", "", lines, with_capacity("4"),
+         "line 3, column 1: expected '1', got '4'"},
+        {"a leading zero", "string_ops", "", lines, with_capacity("015"),
+         "line 3, column 1: expected '1', got '0'"},
         {"beyond any first allocation", "string_ops", "", lines, with_capacity("5000"),
          "line 3, column 1: expected '1', got '5'"},
         {"another line changed with the capacity", "string_ops", "", lines,
@@ -161,7 +186,8 @@ TEST(AllowedOutput, FirstDifferenceNamesLineColumnAndBothBytes) {
         {"\x1b", "'", "line 1, column 1: expected '\\x1b', got '\\''"},
         {"\\", "\xc3", "line 1, column 1: expected '\\\\', got '\\xc3'"},
     };
-    for (const Row& row : rows) EXPECT_EQ(allowed_output::first_difference(row.expected, row.actual), row.why);
+    for (const Row& row : rows)
+        EXPECT_EQ(allowed_output::first_difference(row.expected, row.actual), row.why);
 }
 
 TEST(AllowedOutput, NumberedListingShowsEveryByteAndLineEnd) {

@@ -1,0 +1,180 @@
+#include "check/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace exercise_check {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A pipe whose ends are closed on exec and never block the parent.
+bool make_pipe(int ends[2]) {
+    if (pipe(ends) != 0) return false;
+    for (int k = 0; k < 2; ++k) fcntl(ends[k], F_SETFD, FD_CLOEXEC);
+    return true;
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+// Runs in the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void become(const std::vector<char*>& argv, int in, int out, int err, int report) {
+    setpgid(0, 0);
+    signal(SIGPIPE, SIG_DFL);  // the checker ignores it; the command gets the usual default
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execvp(argv[0], argv.data());
+    const int code = errno;
+    ssize_t ignored = write(report, &code, sizeof code);
+    (void)ignored;
+    _exit(127);
+}
+
+// Reads what fd has now into sink, keeping at most `keep` bytes in it; false at end of file.
+bool read_some(int fd, std::string& sink, std::size_t keep, std::size_t& total) {
+    char buffer[65536];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got == 0) return false;
+    if (got < 0) return errno == EAGAIN || errno == EINTR;
+    total += static_cast<std::size_t>(got);
+    if (sink.size() < keep) sink.append(buffer, std::min(static_cast<std::size_t>(got), keep - sink.size()));
+    return true;
+}
+
+}  // namespace
+
+std::string signal_name(int number) {
+    switch (number) {
+        case SIGSEGV:
+            return "SIGSEGV";
+        case SIGABRT:
+            return "SIGABRT";
+        case SIGFPE:
+            return "SIGFPE";
+        case SIGBUS:
+            return "SIGBUS";
+        case SIGILL:
+            return "SIGILL";
+        case SIGKILL:
+            return "SIGKILL";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGPIPE:
+            return "SIGPIPE";
+        case SIGXCPU:
+            return "SIGXCPU";
+        default:
+            return "signal " + std::to_string(number);
+    }
+}
+
+Outcome run_command(const std::vector<std::string>& args, const std::string& input,
+                    std::chrono::milliseconds limit, std::size_t output_cap) {
+    // Writing to a command that stopped reading must fail, not end this process.
+    signal(SIGPIPE, SIG_IGN);
+    Outcome outcome;
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int in[2], out[2], err[2], report[2];
+    if (!make_pipe(in) || !make_pipe(out) || !make_pipe(err) || !make_pipe(report)) {
+        outcome.start_error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return outcome;
+    }
+    const pid_t child = fork();
+    if (child == 0) become(argv, in[0], out[1], err[1], report[1]);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    close(report[1]);
+    if (child < 0) {
+        outcome.start_error = std::string("cannot fork: ") + std::strerror(errno);
+        for (int fd : {in[1], out[0], err[0], report[0]}) close(fd);
+        return outcome;
+    }
+    setpgid(child, child);  // also here, so that the group exists whichever runs first
+
+    // The exec either succeeds, closing the report pipe, or sends its errno.
+    int code = 0;
+    ssize_t got = 0;
+    do got = read(report[0], &code, sizeof code);
+    while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof code)) {
+        outcome.start_error = "cannot start " + args[0] + ": " + std::strerror(code);
+        for (int fd : {in[1], out[0], err[0]}) close(fd);
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return outcome;
+    }
+
+    int to_child = in[1], from_out = out[0], from_err = err[0];
+    for (int fd : {to_child, from_out, from_err}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    if (input.empty()) close_fd(to_child);
+
+    std::size_t written = 0, out_total = 0, err_total = 0;
+    int status = 0;
+    bool reaped = false;
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (!reaped || from_out >= 0 || from_err >= 0) {
+        if (!reaped) {
+            const pid_t done = waitpid(child, &status, WNOHANG);
+            reaped = done == child;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || out_total > output_cap) {
+            (left <= 0 ? outcome.timed_out : outcome.output_capped) = true;
+            kill(-child, SIGKILL);
+            break;
+        }
+        pollfd fds[3];
+        nfds_t count = 0;
+        if (from_out >= 0) fds[count++] = {from_out, POLLIN, 0};
+        if (from_err >= 0) fds[count++] = {from_err, POLLIN, 0};
+        if (to_child >= 0) fds[count++] = {to_child, POLLOUT, 0};
+        // Until the child is reaped, wake up now and then to look for its end; once
+        // its streams are closed that end is a moment away.
+        const int wait_ms = static_cast<int>(std::min<long long>(left, count == 0 ? 1 : reaped ? 1000 : 20));
+        if (poll(fds, count, wait_ms) < 0 && errno != EINTR) break;
+        for (nfds_t k = 0; k < count; ++k) {
+            if (fds[k].revents == 0) continue;
+            if (fds[k].fd == to_child) {
+                const ssize_t put = write(to_child, input.data() + written, input.size() - written);
+                if (put > 0) written += static_cast<std::size_t>(put);
+                // A command that closed its input (or never reads it) just gets no more.
+                if ((put < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
+                    close_fd(to_child);
+            } else if (fds[k].fd == from_out) {
+                if (!read_some(from_out, outcome.out, output_cap, out_total)) close_fd(from_out);
+            } else if (!read_some(from_err, outcome.err, kErrorBytes, err_total)) {
+                close_fd(from_err);
+            }
+        }
+    }
+    for (int* fd : {&to_child, &from_out, &from_err}) close_fd(*fd);
+    if (!reaped) {
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (!outcome.timed_out && !outcome.output_capped) {
+        if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    }
+    return outcome;
+}
+
+}  // namespace exercise_check

@@ -1,0 +1,466 @@
+// exercise_check: its parts (the choices behind every input, the shrinking, the
+// runner) and the whole tool against the collection's own programs, against
+// small solutions with one planted fault each, against commands that misbehave,
+// and against wrong use.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check/draw.h"
+#include "check/exercises.h"
+#include "check/process.h"
+#include "check/shrink.h"
+
+namespace {
+
+using namespace exercise_check;
+using namespace std::chrono_literals;
+
+const std::string kBin = PROGRAM_DIR;
+const std::string kSolutions = SOLUTION_DIR;
+const std::string kCheck = kBin + "/exercise_check";
+
+const std::vector<std::string> kDeliverables = {
+    "subsequence_menu", "edit_distance_menu", "knapsack_menu", "fibonacci_menu", "coin_ways_menu",
+    "breadth_walk",     "depth_walk",         "hop_distance",  "matrix_links",   "island_tally",
+    "job_deadlines",    "fraction_fill",      "activity_pick", "min_coins",      "frog_hops",
+    "least_number",     "quirky_add",         "tie_ranks",     "vote_tally",     "interval_chains",
+    "string_ops",       "char_overlap"};
+
+struct CheckRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs exercise_check with `args`; the checker itself must always end cleanly.
+CheckRun check(const std::vector<std::string>& args, std::chrono::milliseconds limit = 600s) {
+    std::vector<std::string> argv = {kCheck};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const Outcome o = run_command(argv, "", limit, 64u << 20);
+    EXPECT_TRUE(o.exited_cleanly()) << "exercise_check did not end cleanly: " << o.start_error << " signal "
+                                    << o.signal << (o.timed_out ? " (timed out)" : "");
+    return {o.exit_status, o.out, o.err};
+}
+
+// The value after "<key>" up to the end of its line, in a report.
+std::string field(const std::string& report, const std::string& key) {
+    const std::size_t at = report.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + key.size();
+    return report.substr(from, report.find('\n', from) - from);
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t token_count(const std::string& text) {
+    std::istringstream in(text);
+    std::size_t count = 0;
+    for (std::string t; in >> t;) ++count;
+    return count;
+}
+
+// ---- the choices behind every input -------------------------------------------------
+
+TEST(CheckDraw, ChoicesCountOutwardFromTheValueNearestZero) {
+    struct Row {
+        long long lo, hi;
+        std::vector<long long> order;
+    };
+    const std::vector<Row> rows = {
+        {-2, 3, {0, 1, -1, 2, -2, 3}},
+        {5, 9, {5, 6, 7, 8, 9}},
+        {-9, -6, {-6, -7, -8, -9}},
+        {-3, 1, {0, 1, -1, -2, -3}},
+        {7, 7, {7}},
+    };
+    for (const Row& row : rows) {
+        for (std::size_t k = 0; k < row.order.size(); ++k) {
+            EXPECT_EQ(outward_value(k, row.lo, row.hi), row.order[k])
+                << "[" << row.lo << ", " << row.hi << "] #" << k;
+            EXPECT_EQ(outward_index(row.order[k], row.lo, row.hi), k) << row.order[k];
+        }
+    }
+    // The int range: its ends are the last choices, the one of the longer side last.
+    EXPECT_EQ(outward_value(4294967295u, INT_MIN, INT_MAX), INT_MIN);
+    EXPECT_EQ(outward_value(4294967293u, INT_MIN, INT_MAX), INT_MAX);
+    EXPECT_EQ(outward_index(INT_MAX, INT_MIN, INT_MAX), 4294967293u);
+    EXPECT_EQ(outward_index(INT_MIN, INT_MIN, INT_MAX), 4294967295u);
+}
+
+TEST(CheckDraw, TheGeneratorGivesTheSameNumbersOnEveryBuild) {
+    Random one(1);
+    EXPECT_EQ(one.next(), 12966619160104079557u);
+    EXPECT_EQ(one.next(), 9600361134598540522u);
+    EXPECT_EQ(one.next(), 10590380919521690900u);
+    Random zero(0);
+    EXPECT_EQ(zero.below(1000), 420u);
+}
+
+TEST(CheckDraw, ReplayedChoicesBuildTheSameInputAndShorterOnesStayValid) {
+    for (const Exercise& e : exercises()) {
+        Random rng(7);
+        for (int k = 0; k < 50; ++k) {
+            Draw d = Draw::random(rng, 20);
+            const std::optional<std::string> input = e.build(d);
+            EXPECT_EQ(build_input(e, d.choices(), 20), input) << e.name;
+            // Any prefix of the choices still builds an input (the rest read as 0).
+            Draw::Choices prefix(d.choices().begin(),
+                                 d.choices().begin() + static_cast<std::ptrdiff_t>(d.choices().size() / 2));
+            Draw::Choices used;
+            const std::optional<std::string> shorter = build_input(e, prefix, 20, &used);
+            if (shorter) {
+                EXPECT_EQ(build_input(e, used, 20), shorter) << e.name;
+            }
+        }
+    }
+}
+
+TEST(CheckDraw, EveryNamedEdgeCaseIsBuiltExactlyAsWritten) {
+    ASSERT_EQ(exercises().size(), kDeliverables.size());
+    for (const std::string& name : kDeliverables) {
+        const Exercise* e = find_exercise(name);
+        ASSERT_NE(e, nullptr) << name;
+        const std::vector<NamedCase> named = e->named(100);
+        EXPECT_FALSE(named.empty()) << name;
+        for (const NamedCase& c : named) {
+            SCOPED_TRACE(name + ": " + c.label);
+            EXPECT_EQ(c.error, "");
+            EXPECT_EQ(build_input(*e, c.choices, 100), c.input);
+        }
+    }
+    // A bound below a case's size leaves the case out rather than cutting it.
+    for (const NamedCase& c : find_exercise("subsequence_menu")->named(10))
+        if (c.label == "two words of 99 characters, memoization") {
+            EXPECT_NE(c.error, "");
+        }
+}
+
+// ---- shrinking ---------------------------------------------------------------------
+
+TEST(CheckShrink, ReachesTheSmallestSequenceThatStillFails) {
+    ShrinkSteps<std::uint64_t> steps;
+    steps.still_fails = [](const std::vector<std::uint64_t>& s) -> std::optional<std::vector<std::uint64_t>> {
+        for (std::uint64_t v : s)
+            if (v >= 7) return s;
+        return std::nullopt;
+    };
+    steps.simpler = [](std::uint64_t v) {
+        std::vector<std::uint64_t> lower;
+        if (v > 0) lower = {0, v / 2, v - 1};
+        return lower;
+    };
+    steps.less = [](std::uint64_t a, std::uint64_t b) { return a < b; };
+    EXPECT_EQ(shrink<std::uint64_t>({3, 9, 1, 12, 0}, steps, ShrinkBudget{}), std::vector<std::uint64_t>{7});
+    // The budget ends the work even when every step would help.
+    std::size_t tried = 0;
+    shrink<std::uint64_t>({1000000}, steps, ShrinkBudget{5, 60s}, &tried);
+    EXPECT_EQ(tried, 5u);
+}
+
+// ---- the runner ----------------------------------------------------------------------
+
+TEST(CheckProcess, EveryWayACommandEndsComesBackInTime) {
+    const std::string big(1 << 20, 'x');
+    struct Row {
+        std::string label, script, input;
+        std::size_t cap;
+        bool timed_out, capped;
+        int signal, status;
+        std::string out;
+    };
+    const std::vector<Row> rows = {
+        {"echoes its input", "cat", "a b\n", 1000, false, false, 0, 0, "a b\n"},
+        {"never reads a large input", "echo done", big, 1000, false, false, 0, 0, "done\n"},
+        {"closes its output and goes on", "exec >&-; cat >/dev/null", big, 1000, false, false, 0, 0, ""},
+        {"writes without end", "yes", "", 100000, false, true, 0, -1, ""},
+        {"hangs", "sleep 30", "", 1000, true, false, 0, -1, ""},
+        {"leaves a child holding its output", "sleep 30 & echo started", "", 1000, true, false, 0, -1,
+         "started\n"},
+        {"crashes", "kill -SEGV $$", "", 1000, false, false, SIGSEGV, -1, ""},
+        {"ends with a status", "cat >/dev/null; exit 3", "x", 1000, false, false, 0, 3, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome o = run_command({"/bin/sh", "-c", row.script}, row.input, 1500ms, row.cap);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+        EXPECT_EQ(o.start_error, "");
+        EXPECT_EQ(o.timed_out, row.timed_out);
+        EXPECT_EQ(o.output_capped, row.capped);
+        EXPECT_EQ(o.signal, row.signal);
+        EXPECT_EQ(o.exit_status, row.status);
+        if (row.capped) {
+            EXPECT_LE(o.out.size(), row.cap);
+        } else {
+            EXPECT_EQ(o.out, row.out);
+        }
+    }
+    const Outcome missing = run_command({"/no/such/program"}, "", 1s, 1000);
+    EXPECT_NE(missing.start_error.find("cannot start /no/such/program"), std::string::npos)
+        << missing.start_error;
+}
+
+// ---- the collection against itself -----------------------------------------------------
+
+// 100 cases each (the edge cases and random ones): about a second per program
+// here, longer under the sanitizers.
+class EveryDeliverable : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryDeliverable, AgreesWithItself) {
+    const CheckRun r = check({GetParam(), "--cases", "100", "--", kBin + "/" + GetParam()});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(GetParam() + ": agrees on all "), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(ExerciseCheck, EveryDeliverable, testing::ValuesIn(kDeliverables),
+                         [](const testing::TestParamInfo<std::string>& p) { return p.param; });
+
+// ---- planted faults --------------------------------------------------------------------
+
+struct Fault {
+    std::string deliverable;
+    std::string what;
+    std::size_t smallest;  // tokens of the smallest input that shows the fault
+};
+
+// Tokens of the smallest showing input: tie_ranks "1 v" (one rank and its tab),
+// job_deadlines "1 1 d p" (one job, one slot), activity_pick "1 2 s f s f" (two
+// touching activities), fraction_fill "1 2 w v w v c" (two whole items whose
+// values add up beyond int).
+const std::vector<Fault> kFaults = {
+    {"tie_ranks", "the tab after the last rank is missing", 2},
+    {"job_deadlines", "the slot table is one slot short", 4},
+    {"activity_pick", "> where >= belongs", 6},
+    {"fraction_fill", "the values of whole items added in a wrapping 32-bit int", 7},
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.deliverable; }
+
+class PlantedFault : public testing::TestWithParam<Fault> {};
+
+TEST_P(PlantedFault, TheSolutionAgreesWithoutIt) {
+    const Fault& f = GetParam();
+    const CheckRun r = check({f.deliverable, "--", kSolutions + "/solution_" + f.deliverable});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+TEST_P(PlantedFault, IsFoundAndShrunkToAFewTokens) {
+    const Fault& f = GetParam();
+    SCOPED_TRACE(f.what);
+    const std::string faulty = kSolutions + "/faulty_" + f.deliverable;
+    const CheckRun r = check({f.deliverable, "--", faulty});
+    ASSERT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(f.deliverable + ": its output differs from the collection's"), std::string::npos)
+        << r.out;
+    EXPECT_NE(field(r.out, "first difference: line "), "") << r.out;
+    EXPECT_EQ(field(r.out, "seed: "), "1");
+
+    const std::string saved = field(r.out, "input written to ");
+    ASSERT_NE(saved, "") << r.out;
+    const std::string input = file_text(saved);
+    EXPECT_LE(token_count(input), f.smallest + 2) << input;
+    EXPECT_GE(token_count(input), f.smallest) << input;
+
+    // The replay shows the same difference, and the solution without its fault passes it.
+    const CheckRun again = check({f.deliverable, "--input", saved, "--", faulty});
+    EXPECT_EQ(again.status, 1) << again.out;
+    EXPECT_EQ(field(again.out, "first difference: "), field(r.out, "first difference: "));
+    const CheckRun fixed =
+        check({f.deliverable, "--input", saved, "--", kSolutions + "/solution_" + f.deliverable});
+    EXPECT_EQ(fixed.status, 0) << fixed.out;
+    std::remove(saved.c_str());
+    std::remove(field(again.out, "input written to ").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(ExerciseCheck, PlantedFault, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<Fault>& p) { return p.param.deliverable; });
+
+// Outputs that another standard library could print pass: equal profits in the
+// other order (with the total of that order), and another string capacity; a
+// capacity below the string's size does not.
+TEST(ExerciseCheck, AnOutputTheDialogueAllowsIsNoDifference) {
+    const CheckRun jobs = check({"job_deadlines", "--", kSolutions + "/reordered_job_deadlines"});
+    EXPECT_EQ(jobs.status, 0) << jobs.out;
+    const std::string string_ops = kBin + "/string_ops";
+    const CheckRun capacity = check({"string_ops", "--", "/bin/sh", "-c", string_ops + " | sed 3s/.*/31/"});
+    EXPECT_EQ(capacity.status, 0) << capacity.out;
+    const CheckRun too_small = check({"string_ops", "--", "/bin/sh", "-c", string_ops + " | sed 3s/.*/4/"});
+    EXPECT_EQ(too_small.status, 1) << too_small.out;
+    const std::string why = field(too_small.out, "first difference: ");
+    EXPECT_EQ(why.rfind("line 3, column 1: expected '", 0), 0u) << why;
+    EXPECT_EQ(why.substr(why.size() - 9), ", got '4'") << why;
+    std::remove(field(too_small.out, "input written to ").c_str());
+}
+
+TEST(ExerciseCheck, TheSameSeedGivesTheSameReport) {
+    const std::string faulty = kSolutions + "/faulty_job_deadlines";
+    const CheckRun a = check({"job_deadlines", "--seed", "99", "--", faulty});
+    const CheckRun b = check({"job_deadlines", "--seed", "99", "--", faulty});
+    ASSERT_EQ(a.status, 1);
+    const std::string path_a = field(a.out, "input written to "), path_b = field(b.out, "input written to ");
+    EXPECT_EQ(file_text(path_a), file_text(path_b));
+    EXPECT_EQ(field(a.out, "seed: "), "99");
+    std::remove(path_a.c_str());
+    std::remove(path_b.c_str());
+}
+
+// The replay line quotes every argument so that the shell gives it back unchanged.
+TEST(ExerciseCheck, TheReplayCommandSurvivesTheShell) {
+    const std::string odd = std::filesystem::temp_directory_path() / "check it's odd";
+    std::filesystem::copy_file(kSolutions + "/faulty_tie_ranks", odd,
+                               std::filesystem::copy_options::overwrite_existing);
+    const CheckRun r = check({"tie_ranks", "--time-limit", "30", "--", odd});
+    ASSERT_EQ(r.status, 1) << r.out;
+    const std::string replay = field(r.out, "replay: ");
+    EXPECT_NE(replay.find("'" + std::string(std::filesystem::temp_directory_path()) + "/check it'\\''s odd'"),
+              std::string::npos)
+        << replay;
+    EXPECT_NE(replay.find(" --input "), std::string::npos) << replay;
+    EXPECT_NE(replay.find(" --time-limit 30 -- "), std::string::npos) << replay;
+    const CheckRun replayed = [&] {
+        const Outcome o = run_command({"/bin/sh", "-c", replay}, "", 600s, 1 << 20);
+        return CheckRun{o.exit_status, o.out, o.err};
+    }();
+    EXPECT_EQ(replayed.status, 1) << replayed.out << replayed.err;
+    EXPECT_EQ(field(replayed.out, "first difference: "), field(r.out, "first difference: "));
+    std::remove(field(r.out, "input written to ").c_str());
+    std::remove(field(replayed.out, "input written to ").c_str());
+    std::filesystem::remove(odd);
+}
+
+// ---- commands that misbehave --------------------------------------------------------------
+
+TEST(ExerciseCheck, AMisbehavingCommandIsReportedWithTheSmallestInput) {
+    struct Row {
+        std::string label, script, verdict;
+        std::vector<std::string> options;
+    };
+    const std::vector<Row> rows = {
+        {"a crash", "kill -SEGV $$", "it was ended by SIGSEGV", {}},
+        {"a hang", "sleep 30", "it did not end within the time limit of 0.3 s", {"--time-limit", "0.3"}},
+        {"output without end", "yes", "it wrote more than", {}},
+        {"a non-zero status",
+         "/bin/cat >/dev/null; exit 3",
+         "it ended with status 3 where the collection's ends with 0",
+         {}},
+        {"a closed output", "exec >&-; /bin/cat >/dev/null", "its output differs", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<std::string> args = {"fibonacci_menu"};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        args.insert(args.end(), {"--", "/bin/sh", "-c", row.script});
+        const auto start = std::chrono::steady_clock::now();
+        const CheckRun r = check(args);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 120s);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
+        // Every input shows it, so the smallest is the simplest: index 0 with choice 1.
+        const std::string saved = field(r.out, "input written to ");
+        EXPECT_EQ(file_text(saved), "0\n1\n");
+        std::remove(saved.c_str());
+    }
+}
+
+// A solution that serves every valid input but aborts on a negative count (it
+// reserves room for the count before reading).
+TEST(ExerciseCheck, HostileInputsJudgeTheConductOnly) {
+    const std::string solution = kSolutions + "/solution_tie_ranks";
+    EXPECT_EQ(check({"tie_ranks", "--cases", "200", "--", solution}).status, 0);
+    const CheckRun r = check({"tie_ranks", "--cases", "200", "--hostile", "--", solution});
+    ASSERT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("it was ended by SIGABRT, on a hostile variant"), std::string::npos) << r.out;
+    EXPECT_NE(field(r.out, "replay: ").find(" --hostile "), std::string::npos) << r.out;
+    std::remove(field(r.out, "input written to ").c_str());
+    // The collection's own program keeps its conduct on the same inputs.
+    EXPECT_EQ(check({"tie_ranks", "--cases", "200", "--hostile", "--", kBin + "/tie_ranks"}).status, 0);
+}
+
+// ---- wrong use -------------------------------------------------------------------------
+
+TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
+    const std::string program = kBin + "/tie_ranks";
+    struct Row {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Row> rows = {
+        {{}, "no deliverable named"},
+        {{"no_such_program", "--", program}, "unknown deliverable no_such_program"},
+        {{"tie_ranks"}, "no command to check"},
+        {{"tie_ranks", "--"}, "no command to check"},
+        {{"tie_ranks", "--cases", "0", "--", program}, "--cases takes a count"},
+        {{"tie_ranks", "--cases", "x", "--", program}, "--cases takes a count"},
+        {{"tie_ranks", "--seed", "-1", "--", program}, "--seed takes a number"},
+        {{"tie_ranks", "--time-limit", "0", "--", program}, "--time-limit takes seconds"},
+        {{"tie_ranks", "--max-size", "0", "--", program}, "--max-size takes a bound"},
+        {{"tie_ranks", "--cases", "--", program}, "--cases needs a value"},
+        {{"tie_ranks", "--fast", "--", program}, "unknown option --fast"},
+        {{"tie_ranks", "rank", "--", program}, "one deliverable only"},
+        {{"tie_ranks", "--", "/no/such/solution"}, "cannot start /no/such/solution"},
+        {{"tie_ranks", "--input", "/no/such/file", "--", program}, "cannot read /no/such/file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        const CheckRun r = check(row.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("exercise_check: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line: " << r.err;
+    }
+}
+
+// The collection's programs are looked for beside exercise_check: a copy in a
+// folder of its own finds none, and one beside a broken program reports it.
+TEST(ExerciseCheck, AMissingOrMisbehavingCollectionProgramEndsWithStatus2) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("check_alone_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(kCheck, folder / "exercise_check",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string solution = kSolutions + "/solution_tie_ranks";
+    const auto run_copy = [&] {
+        const Outcome o = run_command({(folder / "exercise_check").string(), "tie_ranks", "--", solution}, "",
+                                      600s, 1 << 20);
+        return CheckRun{o.exit_status, o.out, o.err};
+    };
+    CheckRun r = run_copy();
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the collection's program " + (folder / "tie_ranks").string() + " is missing"),
+              std::string::npos)
+        << r.err;
+
+    {
+        std::ofstream broken(folder / "tie_ranks");
+        broken << "#!/bin/sh\nkill -SEGV $$\n";
+    }
+    std::filesystem::permissions(folder / "tie_ranks", std::filesystem::perms::owner_all);
+    r = run_copy();
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the collection's tie_ranks"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("was ended by SIGSEGV"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    const std::string saved = r.err.substr(r.err.find(" in /") + 4, r.err.size() - r.err.find(" in /") - 5);
+    std::remove(saved.c_str());
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// A learner's fraction_fill: items by value per unit of weight, highest first,
+// taken whole while they fit, then the fitting fraction of the next one. Built
+// as written and with INT_TOTAL, which adds the values of the whole items in a
+// 32-bit int that wraps on overflow (kept in unsigned, so the wrap is defined).
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "series.h"
+
+double ratio(const std::pair<int, int>& item) { return static_cast<double>(item.second) / item.first; }
+
+int main() {
+    for_each_case([](std::vector<std::pair<int, int>>& items) {  // (weight, value)
+        int capacity = 0;
+        std::cin >> capacity;
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return ratio(a) > ratio(b); });
+#ifdef INT_TOTAL
+        std::uint32_t whole = 0;
+#else
+        double whole = 0;
+#endif
+        double fraction = 0;
+        for (const auto& item : items) {
+            if (capacity >= item.first) {
+                whole += item.second;
+                capacity -= item.first;
+                continue;
+            }
+            fraction = static_cast<double>(capacity) / item.first * item.second;
+            break;
+        }
+#ifdef INT_TOTAL
+        std::cout << static_cast<std::int32_t>(whole) + fraction << std::endl;
+#else
+        std::cout << whole + fraction << std::endl;
+#endif
+    });
+}

@@ -1,0 +1,41 @@
+// A learner's tie_ranks: the fractional rank of every value in input order, then
+// the counters of the work on groups of equal values. Built as written and with
+// MISSING_LAST_TAB, which drops the tab after the last rank.
+
+#include <algorithm>
+#include <iostream>
+#include <utility>
+#include <vector>
+
+int main() {
+    int n = 0;
+    std::cin >> n;
+    std::vector<int> values;
+    values.reserve(n);  // a negative count throws here: this solution trusts its input
+    for (int k = 0, v = 0; k < n && std::cin >> v; ++k) values.push_back(v);
+    n = static_cast<int>(values.size());
+
+    std::vector<std::pair<int, int>> sorted;  // (value, position)
+    sorted.reserve(values.size());
+    for (int k = 0; k < n; ++k) sorted.push_back({values[k], k});
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> rank(n);
+    int groups = 0, shared = 0;
+    for (int i = 0; i < n;) {
+        int j = i;
+        while (j < n && sorted[j].first == sorted[i].first) ++j;
+        for (int k = i; k < j; ++k) rank[sorted[k].second] = (i + 1 + j) / 2.0;
+        if (j - i > 1) shared += j - i;
+        ++groups;
+        i = j;
+    }
+    for (int k = 0; k < n; ++k) {
+        std::cout << rank[k];
+#ifdef MISSING_LAST_TAB
+        if (k + 1 < n)
+#endif
+            std::cout << "\t";
+    }
+    std::cout << std::endl;
+    std::cout << "w: " << groups << "\tf1: " << shared << "\tf2: " << shared << std::endl;
+}

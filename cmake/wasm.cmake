@@ -1,0 +1,38 @@
+# The WebAssembly build (preset `wasm`): every program as bin/<deliverable>.js
+# with its bin/<deliverable>.wasm, run by `node bin/<deliverable>.js < input`
+# or by the practice page's worker (web/).
+#
+# Standard input and output go through web/glue/: the runtime's own glue reads
+# standard input as UTF-8 text and holds standard output back until a line
+# ends, which changes the bytes of several dialogues.
+
+set(PROGRAM_STACK_BYTES 8388608 CACHE STRING "Stack of every program, in bytes (set at link time)")
+# Memory may grow to the 4 GiB a 32-bit module addresses. The budget of one
+# table sized from the input is what is left once the stack and a margin for
+# the rest of the heap are taken off; beyond what the engine grants, an
+# allocation fails and the program refuses it.
+set(WASM_MAXIMUM_MEMORY_BYTES 4294967296 CACHE STRING "Largest memory a program may grow to, in bytes")
+math(EXPR wasm_memory_budget "${WASM_MAXIMUM_MEMORY_BYTES} - ${PROGRAM_STACK_BYTES} - 16777216")
+add_compile_definitions(GUARD_MEMORY_BUDGET_BYTES=${wasm_memory_budget})
+
+# Allocation failure is a std::bad_alloc that the programs catch: exceptions
+# stay on in the compiler and in the runtime.
+add_compile_options(-fexceptions)
+set(WASM_GLUE ${CMAKE_SOURCE_DIR}/web/glue)
+add_link_options(
+  -fexceptions -sDISABLE_EXCEPTION_CATCHING=0
+  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=${WASM_MAXIMUM_MEMORY_BYTES}
+  -sTOTAL_STACK=${PROGRAM_STACK_BYTES}
+  -sEXIT_RUNTIME=1 -sFILESYSTEM=0 -sENVIRONMENT=node,worker
+  "SHELL:--pre-js ${WASM_GLUE}/pre.js"
+  "SHELL:--js-library ${WASM_GLUE}/stdio_library.js")
+# A change of the glue relinks the programs.
+function(wasm_program target)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${WASM_GLUE}/pre.js ${WASM_GLUE}/stdio_library.js)
+endfunction()
+
+# Debian's emcc runs its JavaScript passes with a node that must find the
+# packaged acorn; a node of its own (not Debian's) does not look there.
+if(EXISTS /usr/share/nodejs/acorn)
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+endif()

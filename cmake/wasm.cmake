@@ -15,12 +15,17 @@ set(WASM_MAXIMUM_MEMORY_BYTES 4294967296 CACHE STRING "Largest memory a program 
 math(EXPR wasm_memory_budget "${WASM_MAXIMUM_MEMORY_BYTES} - ${PROGRAM_STACK_BYTES} - 16777216")
 add_compile_definitions(GUARD_MEMORY_BUDGET_BYTES=${wasm_memory_budget})
 
-# Allocation failure is a std::bad_alloc that the programs catch: exceptions
-# stay on in the compiler and in the runtime.
-add_compile_options(-fexceptions)
+# Allocation failure is a std::bad_alloc that the programs catch, so
+# exceptions stay on. They are WebAssembly's own exceptions (Node 20, Chromium,
+# Firefox and Safari have them): the runtime's other kind routes every call
+# that may throw through a JavaScript function, which slows the recursive
+# strategies and takes so much of the engine's stack that recursion ends near
+# 2,100 calls instead of near 9,000. A C++ `catch (...)` would also catch the
+# runtime's unwinding at exit(); the programs catch by type.
+add_compile_options(-fwasm-exceptions)
 set(WASM_GLUE ${CMAKE_SOURCE_DIR}/web/glue)
 add_link_options(
-  -fexceptions -sDISABLE_EXCEPTION_CATCHING=0
+  -fwasm-exceptions
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=${WASM_MAXIMUM_MEMORY_BYTES}
   -sTOTAL_STACK=${PROGRAM_STACK_BYTES}
   -sEXIT_RUNTIME=1 -sFILESYSTEM=0 -sENVIRONMENT=node,worker

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -33,9 +35,26 @@ bool drain(int fd, std::string& sink) {
     }
 }
 
+// The value of an environment variable, or `fallback` when it is unset or empty.
+std::string setting(const char* name, const std::string& fallback = "") {
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : fallback;
+}
+
 }  // namespace
 
 RunResult run_program(const std::string& path, const std::string& input, std::chrono::milliseconds limit) {
+    return run_command({path}, input, limit);
+}
+
+RunResult run_command(const std::vector<std::string>& command, const std::string& input,
+                      std::chrono::milliseconds limit) {
+    if (command.empty()) throw std::invalid_argument("run_command: no program to start");
+    // Built before the fork: the child only calls what is safe there.
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+
     // A program may stop reading early; writing to its closed input must not kill the test.
     signal(SIGPIPE, SIG_IGN);
 
@@ -49,7 +68,7 @@ RunResult run_program(const std::string& path, const std::string& input, std::ch
         dup2(in_pipe[0], STDIN_FILENO);
         dup2(out_pipe[1], STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(in_pipe[0]);
@@ -109,11 +128,49 @@ RunResult run_program(const std::string& path, const std::string& input, std::ch
     return result;
 }
 
-std::string program_path(const std::string& deliverable) { return std::string(PROGRAM_DIR) + "/" + deliverable; }
+std::string program_path(const std::string& deliverable) {
+    return setting("EXERCISE_BIN_DIR", PROGRAM_DIR) + "/" + deliverable + setting("EXERCISE_SUFFIX");
+}
+
+std::string from_crlf(const std::string& text, std::string& fault) {
+    fault.clear();
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+        if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r') && fault.empty())
+            fault = "byte " + std::to_string(at) + " is a line feed without a carriage return before it";
+        plain += text[at];
+    }
+    return plain;
+}
+
+RunResult run_deliverable(const std::string& deliverable, const std::string& input, std::chrono::milliseconds limit) {
+    std::vector<std::string> command;
+    const std::string launcher = setting("EXERCISE_LAUNCHER");
+    if (!launcher.empty()) command.push_back(launcher);
+    command.push_back(program_path(deliverable));
+
+    RunResult run = run_command(command, input, limit);
+    if (run.timed_out && setting("EXERCISE_RETRY_ON_TIMEOUT") == "1") {
+        // The launcher itself can stall now and then; a program that really
+        // hangs runs out of time again and fails.
+        std::cout << "[  RETRY   ] " << deliverable << " did not end within " << limit.count() << " ms"
+                  << (launcher.empty() ? "" : " under " + launcher) << "; started once more" << std::endl;
+        run = run_command(command, input, limit);
+    }
+    if (setting("EXERCISE_NEWLINE") == "crlf") {
+        run.out = from_crlf(run.out, run.line_end_fault);
+        std::string ignored;  // standard error is only ever read as a message
+        run.err = from_crlf(run.err, ignored);
+    }
+    return run;
+}
 
 RunResult run_clean(const std::string& deliverable, const std::string& input, std::chrono::milliseconds limit) {
-    RunResult run = run_program(program_path(deliverable), input, limit);
+    RunResult run = run_deliverable(deliverable, input, limit);
     EXPECT_FALSE(run.timed_out) << deliverable << " did not end within the time limit";
+    EXPECT_EQ(run.line_end_fault, "") << deliverable << " wrote a line end without its carriage return";
     EXPECT_EQ(run.exit_status, 0) << deliverable << " exit status";
     EXPECT_EQ(run.err, "") << deliverable << " wrote to standard error";
     return run;

@@ -13,6 +13,7 @@ struct RunResult {
     std::string err;          // standard error, byte for byte
     int exit_status = -1;     // the exit code, or 128 + signal when a signal ended the run
     bool timed_out = false;   // the time limit ran out and the program was killed
+    std::string line_end_fault;  // with CR LF line ends expected: where a line end lacked its CR
 };
 
 // Default limit: generous, so a slow, loaded machine or a sanitizer build never
@@ -24,8 +25,32 @@ inline constexpr std::chrono::seconds kDefaultLimit{120};
 RunResult run_program(const std::string& path, const std::string& input,
                       std::chrono::milliseconds limit = kDefaultLimit);
 
-// Full path of a program built in this build tree's bin/ directory.
+// The same with arguments: command[0] is started and given the rest.
+RunResult run_command(const std::vector<std::string>& command, const std::string& input,
+                      std::chrono::milliseconds limit = kDefaultLimit);
+
+// The build under test. CTest sets these per build; without them the programs
+// are those of this build tree's bin/, started directly.
+//   EXERCISE_BIN_DIR           folder of the programs
+//   EXERCISE_LAUNCHER          a program that starts each one, given its path (wine, node)
+//   EXERCISE_SUFFIX            appended to the deliverable's name (".exe", ".js")
+//   EXERCISE_NEWLINE           "crlf": each "\n" of standard output arrives as "\r\n"
+//   EXERCISE_RETRY_ON_TIMEOUT  "1": a run that ran out of time is started once more,
+//                              for a launcher that can stall on its own
 std::string program_path(const std::string& deliverable);
+
+// Runs a deliverable of the build under test, through its launcher. With CR LF
+// line ends each "\r\n" of the output becomes "\n" again, and a "\n" without
+// its "\r" is recorded in line_end_fault, so the result reads as a native run's.
+// A run that ran out of time and may be retried is started once more, and says
+// so on standard output; when the second run runs out of time too, it fails.
+RunResult run_deliverable(const std::string& deliverable, const std::string& input,
+                          std::chrono::milliseconds limit = kDefaultLimit);
+
+// Turns text-mode line ends back into "\n": each "\r\n" becomes "\n", and the
+// first "\n" without a "\r" before it is described in `fault` (left empty when
+// there is none). A "\r" of the program's own stays, so the mapping is exact.
+std::string from_crlf(const std::string& text, std::string& fault);
 
 // One case of a dialogue table: what it shows, the exact input, the exact output.
 struct Case {
@@ -36,7 +61,8 @@ struct Case {
 
 // Runs every case of the table against the program and checks, for each, the
 // exact output, exit status 0, an empty standard error (so any sanitizer report
-// fails) and an end inside the time limit. Failures name the case's label.
+// fails), an end inside the time limit and, where the build writes CR LF, every
+// line end in that form. Failures name the case's label.
 void expect_dialogues(const std::string& deliverable, const std::vector<Case>& cases);
 
 // The same checks for one run whose output is compared by the caller; returns the run.

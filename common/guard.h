@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -15,16 +16,39 @@
 #include <utility>
 #include <vector>
 
+#include "common/portable.h"
+
 namespace guard {
 
-// Largest block of memory one program allocates for sizes read from its input.
-// Well inside the 24 GiB of the machines this runs on, and far above every
+// Largest block of memory one program allocates for sizes read from its input,
+// worked out in 64 bits so that no target's std::size_t can wrap it. 4 GiB is
+// well inside the 24 GiB of the machines this runs on, and far above every
 // instance the exercises are meant for. The fuzzing builds set a smaller budget
 // through GUARD_MEMORY_BUDGET_BYTES, so that many runs in parallel fit in memory.
 #ifndef GUARD_MEMORY_BUDGET_BYTES
-#define GUARD_MEMORY_BUDGET_BYTES (std::size_t{4} << 30)
+#define GUARD_MEMORY_BUDGET_BYTES (std::uint64_t{4} << 30)
 #endif
-inline constexpr std::size_t kMemoryBudgetBytes = GUARD_MEMORY_BUDGET_BYTES;
+
+// The budget a target can honour: at most a quarter of what its std::size_t
+// counts. On a 32-bit target (i686, wasm32) the whole address space is 4 GiB,
+// shared with the program, its stack and its runtime, so 1 GiB is the most one
+// block can hope for, and every size within it, in bytes or in cells, fits a
+// 32-bit std::size_t with room to spare; a 64-bit target keeps the budget asked for.
+constexpr std::uint64_t addressable_budget(std::uint64_t requested, unsigned size_bits) {
+    const std::uint64_t cap = size_bits >= 64 ? requested : std::uint64_t{1} << (size_bits - 2);
+    return requested < cap ? requested : cap;
+}
+
+inline constexpr std::uint64_t kMemoryBudgetBytes =
+    addressable_budget(GUARD_MEMORY_BUDGET_BYTES, std::numeric_limits<std::size_t>::digits);
+
+// The budget as a refusal line names it: "4 GiB", "1 GiB", "64 MiB", else in bytes.
+inline std::string budget_text(std::uint64_t bytes = kMemoryBudgetBytes) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20, kGiB = std::uint64_t{1} << 30;
+    if (bytes >= kGiB && bytes % kGiB == 0) return std::to_string(bytes / kGiB) + " GiB";
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
 
 // Deepest recursion a recursive strategy may reach. Frames of these programs
 // stay below a few hundred bytes even under the sanitizers, so this keeps the
@@ -45,25 +69,33 @@ inline int refuse(const std::string& why) {
     std::exit(0);
 }
 
-// Whether `count` elements of `element_bytes` bytes each fit in the memory budget.
+// Whether `count` elements of `element_bytes` bytes each fit in `budget` bytes.
 // Negative counts never fit; the product is never formed, so it cannot overflow.
-inline bool fits_in_memory(long long count, std::size_t element_bytes) {
-    if (count < 0) return false;
-    return static_cast<unsigned long long>(count) <= kMemoryBudgetBytes / element_bytes;
+constexpr bool fits_within(long long count, std::uint64_t element_bytes, std::uint64_t budget) {
+    return count >= 0 && static_cast<std::uint64_t>(count) <= budget / element_bytes;
 }
 
-// Whether a rows × cols table of `cell_bytes` cells fits in the memory budget.
-inline bool table_fits(long long rows, long long cols, std::size_t cell_bytes) {
+// Whether a rows x cols table of `cell_bytes` cells fits in `budget` bytes.
+constexpr bool table_fits_within(long long rows, long long cols, std::uint64_t cell_bytes, std::uint64_t budget) {
     if (rows < 0 || cols < 0) return false;
     if (rows == 0 || cols == 0) return true;
-    return fits_in_memory(rows, cell_bytes) && static_cast<unsigned long long>(cols) <=
-                                                   kMemoryBudgetBytes / cell_bytes / static_cast<unsigned long long>(rows);
+    return fits_within(rows, cell_bytes, budget) &&
+           static_cast<std::uint64_t>(cols) <= budget / cell_bytes / static_cast<std::uint64_t>(rows);
+}
+
+// The same two tests against this build's memory budget.
+inline bool fits_in_memory(long long count, std::size_t element_bytes) {
+    return fits_within(count, element_bytes, kMemoryBudgetBytes);
+}
+
+inline bool table_fits(long long rows, long long cols, std::size_t cell_bytes) {
+    return table_fits_within(rows, cols, cell_bytes, kMemoryBudgetBytes);
 }
 
 // The refusal of a sum or product that leaves int. Kept out of line, so that
 // the text it builds takes no room in the frames of the recursive functions
 // that use the checked arithmetic below.
-[[noreturn]] __attribute__((noinline, cold)) inline void refuse_beyond_int(const char* what) {
+[[noreturn]] PORTABLE_COLD inline void refuse_beyond_int(const char* what) {
     refuse_and_exit(std::string(what) + " leaves the int range");
 }
 
@@ -71,13 +103,13 @@ inline bool table_fits(long long rows, long long cols, std::size_t cell_bytes) {
 // quantity in the refusal line ("the total profit", ...).
 inline int checked_add(int a, int b, const char* what) {
     int sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) refuse_beyond_int(what);
+    if (portable::add_overflows(a, b, &sum)) refuse_beyond_int(what);
     return sum;
 }
 
 inline int checked_sub(int a, int b, const char* what) {
     int difference = 0;
-    if (__builtin_sub_overflow(a, b, &difference)) refuse_beyond_int(what);
+    if (portable::sub_overflows(a, b, &difference)) refuse_beyond_int(what);
     return difference;
 }
 
@@ -154,7 +186,7 @@ inline bool memo_serves_words(int n, int m, int side) {
 
 inline bool table_serves_words(int n, int m) {
     if (table_fits(n + 1LL, m + 1LL, sizeof(int))) return true;
-    refuse("tabulation serves tables of at most 4 GiB; words of " + std::to_string(n) + " and " + std::to_string(m) +
+    refuse("tabulation serves tables of at most " + budget_text() + "; words of " + std::to_string(n) + " and " + std::to_string(m) +
            " characters need more");
     return false;
 }
@@ -175,14 +207,14 @@ inline constexpr int kCountBeyondInt = -1;
 
 inline int add_counts(int a, int b) {
     int sum = 0;
-    if (a == kCountBeyondInt || b == kCountBeyondInt || __builtin_add_overflow(a, b, &sum)) return kCountBeyondInt;
+    if (a == kCountBeyondInt || b == kCountBeyondInt || portable::add_overflows(a, b, &sum)) return kCountBeyondInt;
     return sum;
 }
 
 // long long sums that refuse instead of overflowing, for totals kept wider than int.
 inline long long checked_add_wide(long long a, long long b, const char* what) {
     long long sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) refuse_and_exit(std::string(what) + " leaves the 64-bit range");
+    if (portable::add_overflows(a, b, &sum)) refuse_and_exit(std::string(what) + " leaves the 64-bit range");
     return sum;
 }
 

@@ -98,7 +98,7 @@ int main() {
         std::cout << "Number of ways coin can be exchanged using Recusion is: " << ways << std::endl;
     } else {
         if (amount >= 0 && !guard::table_fits(amount + 1LL, n + 1LL, sizeof(int)))
-            return guard::refuse("the ways table serves at most 4 GiB; amount " + std::to_string(amount) + " with " +
+            return guard::refuse("the ways table serves at most " + guard::budget_text() + "; amount " + std::to_string(amount) + " with " +
                                  std::to_string(n) + " denominations needs more");
         const int ways = dpgetCount(coins.data(), n, amount);
         std::cout << "Number of ways coin can be exchanged using DP is: " << ways << std::endl;

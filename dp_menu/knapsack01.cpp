@@ -156,7 +156,7 @@ int main() {
                 return guard::refuse("memoization serves at most " + std::to_string(kMostRecursiveItems) +
                                      " items; this instance has " + std::to_string(n));
             if (W >= 0 && !guard::table_fits(n + 1LL, table_capacity(wt, W) + 1LL, sizeof(int)))
-                return guard::refuse(strategy + " serves tables of at most 4 GiB; " + std::to_string(n) +
+                return guard::refuse(strategy + " serves tables of at most " + guard::budget_text() + "; " + std::to_string(n) +
                                      " items and capacity " + std::to_string(W) + " need more");
             if (choice == 2) prepare_memo_kp(wt, W, n);
             const int best = choice == 2 ? mem_kp(wt, val, W, n) : tab_kp(wt, val, W, n);

@@ -42,7 +42,9 @@ public:
             slots_.assign(static_cast<std::size_t>(count), 0);
             return;
         }
-        while ((std::size_t{1} << bits_) < 2 * static_cast<std::size_t>(jobs)) ++bits_;
+        // Worked out in 64 bits: twice the jobs may not fit a 32-bit std::size_t. The
+        // jobs themselves are in memory, so the places needed always fit.
+        while ((std::uint64_t{1} << bits_) < 2 * static_cast<std::uint64_t>(jobs)) ++bits_;
         touched_.assign(std::size_t{1} << bits_, {-1, 0});
     }
     int size() const { return count_; }

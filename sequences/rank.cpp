@@ -102,7 +102,7 @@ int main() {
     if (n < 0) return guard::refuse_negative_count("the count of values", n);
     if (!guard::fits_in_memory(n, kBytesPerValue))
         return guard::refuse("ranking serves at most " + std::to_string(guard::kMemoryBudgetBytes / kBytesPerValue) +
-                             " values within 4 GiB; the count is " + std::to_string(n));
+                             " values within " + guard::budget_text() + "; the count is " + std::to_string(n));
 
     // The first value that cannot be read keeps what extraction stored (0, or
     // the nearest int limit for a number out of range); every later one is 0.

@@ -316,7 +316,8 @@ TEST(KnapsackMenu, StrategyLimitsAreRefusedWithOneLine) {
     const Knapsack many = {std::vector<int>(5001, 1), std::vector<int>(5001, 1), 5};
     const auto too_heavy = [](std::size_t n) { return Knapsack{std::vector<int>(n, 2), std::vector<int>(n, 1), 1}; };
     const Knapsack heavy = {{1000000000, 1000000000, 1000000000}, {1, 2, 3}, 2000000000};
-    const std::string tables = " serves tables of at most 4 GiB; 3 items and capacity 2000000000 need more\n";
+    const std::string tables = " serves tables of at most " + testing_support::by_target("knapsack_menu", "4", "1") +
+                               " GiB; 3 items and capacity 2000000000 need more\n";
     expect_dialogues("knapsack_menu", {
         {"recursion 5000 calls deep", knapsack_input(too_heavy(5000), "1 0"),
          kKnapsackHead + knapsack_line("recusion", "0") + kKnapsackMenu + kKnapsackEnd},
@@ -518,7 +519,8 @@ TEST(CoinWaysMenu, LimitsAreRefusedWithOneLine) {
         {"counts beyond int in rows the answer does not read", coin_input(even_to_400, 401, "2"),
          coin_answer("DP", "0")},
         {"a table beyond the memory budget", coin_input({1, 2, 5}, 2000000000, "2"),
-         kCoinHead + "Refused: the ways table serves at most 4 GiB; amount 2000000000 with 3 denominations needs more\n"},
+         kCoinHead + "Refused: the ways table serves at most " + testing_support::by_target("coin_ways_menu", "4", "1") +
+             " GiB; amount 2000000000 with 3 denominations needs more\n"},
     });
 }
 

@@ -88,7 +88,9 @@ TEST(MinCoins, NoCoinsAnswerMinusOneWithoutATrace) {
 
 TEST(MinCoins, UnservedInputIsRefusedOnTheLineAfterTheLabel) {
     const std::string coin_rule = "op:\nRefused: coin values of 1 or more are served; ";
-    const std::string amount_rule = "op:\nRefused: the coin table serves amounts of at most 1073741823; the amount is ";
+    const std::string amount_rule = "op:\nRefused: the coin table serves amounts of at most " +
+                                    testing_support::by_target("min_coins", "1073741823", "268435455") +
+                                    "; the amount is ";
     expect_dialogues("min_coins", {
         {"a coin of 0", "1 0 5", coin_rule + "coin 1 is 0\n"},
         {"a negative coin after a good one", "2 3 -2 5", coin_rule + "coin 2 is -2\n"},
@@ -132,7 +134,8 @@ TEST(FrogHops, LeastCost) {
 }
 
 TEST(FrogHops, UnservedInputIsRefused) {
-    const std::string budget = "Refused: the heights and the cost table serve at most 536870911 stones; n is ";
+    const std::string budget = "Refused: the heights and the cost table serve at most " +
+                               testing_support::by_target("frog_hops", "536870911", "134217727") + " stones; n is ";
     expect_dialogues("frog_hops", {
         {"a negative n", "-1 5", "Refused: the number of stones must be 0 or more; n is -1\n"},
         {"two stones too far apart", "2 -2147483648 2147483647",

@@ -97,7 +97,9 @@ TEST(GraphInput, EdgeLimitIsVTimesVMinusOneHalvedAcceptingItAndRefusingOneMore) 
 TEST(GraphInput, EdgeLimitIsExactWhereVTimesVLeavesTheIntRange) {
     // 46341 * 46341 = 2147488281 > INT_MAX; the limit is 1073744140. An edge
     // count within it is then served or refused by the memory budget.
-    const std::string within = "Refused: graphs of at most 268435456 edges are served; this one has ";
+    const std::string within = "Refused: graphs of at most " +
+                               testing_support::by_target("breadth_walk", "268435456", "67108864") +
+                               " edges are served; this one has ";
     expect_dialogues("breadth_walk", {
         {"one edge above the limit of 46341 vertices", "46341 1073744141", kPrompts + kTooManyEdges},
         {"the limit of 46341 vertices passes the edge limit", "46341 1073744140",
@@ -132,12 +134,15 @@ TEST(GraphInput, ListingKeepsInsertionOrderRepeatsAndSelfLoops) {
 
 // Refusals are the same in both prompting programs; each ends the dialogue.
 TEST(GraphInput, UnservableInputIsRefusedWithOneLineNamingTheValue) {
+    // The lists of one vertex take 24 bytes on a 64-bit target and 12 on a 32-bit one,
+    // whose memory budget is 1 GiB instead of 4.
+    const std::string most_vertices = testing_support::by_target("breadth_walk", "178956970", "89478485");
     const std::vector<Case> cases = {
         {"a negative vertex count", "-3 0", kVertexPrompt + "\nRefused: the vertex count cannot be negative; it is -3\n"},
         {"more vertices than the memory budget holds", "178956971 0",
-         kVertexPrompt + "\nRefused: graphs of at most 178956970 vertices are served; this one has 178956971\n"},
+         kVertexPrompt + "\nRefused: graphs of at most " + most_vertices + " vertices are served; this one has 178956971\n"},
         {"a vertex count beyond int reads as the largest int", "99999999999 0",
-         kVertexPrompt + "\nRefused: graphs of at most 178956970 vertices are served; this one has 2147483647\n"},
+         kVertexPrompt + "\nRefused: graphs of at most " + most_vertices + " vertices are served; this one has 2147483647\n"},
         {"a negative edge count", "3 -1", kPrompts + "\nRefused: the edge count cannot be negative; it is -1\n"},
         {"a second vertex beyond the last", "3 2 0 1 1 3",
          kPrompts + kEdgesPrompt + "Refused: the second vertex of edge 2 is 3, outside the vertices 0 to 2\n"},

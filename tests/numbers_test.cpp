@@ -56,7 +56,8 @@ TEST(LeastNumber, AHundredThousandNines) {
 }
 
 TEST(LeastNumber, UnservedInputIsRefused) {
-    const std::string budget = "Refused: the digit array serves at most 1073741824 digits; D is ";
+    const std::string budget = "Refused: the digit array serves at most " +
+                               testing_support::by_target("least_number", "1073741824", "268435456") + " digits; D is ";
     const std::string sum_rule =
         "Refused: the digit sum less the unit kept for the leading digit leaves the int range\n";
     expect_dialogues("least_number", {

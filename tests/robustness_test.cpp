@@ -129,8 +129,9 @@ std::vector<Program> programs() {
               kLcsPrompts + "The strings are same so length of longest subsequence string is: 1000000\n"},
              {"tabulation on two words of a million characters is refused", million_a + " " + million_b + " 2",
               kLcsPrompts + kLcsMenu +
-                  "Refused: tabulation serves tables of at most 4 GiB; words of 1000000 and 1000000 characters need "
-                  "more\n"},
+                  "Refused: tabulation serves tables of at most " +
+                  testing_support::by_target("subsequence_menu", "4", "1") +
+                  " GiB; words of 1000000 and 1000000 characters need more\n"},
              {"recursion on two words of a million characters is refused", million_a + " " + million_b + " 3",
               kLcsPrompts + kLcsMenu + "Refused: recursion serves words of at most 10000 characters together; these "
                                        "have 2000000\n"},

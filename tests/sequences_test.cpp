@@ -56,7 +56,10 @@ TEST(TieRanks, UnreadValuesAreRankedAsZeros) {
 }
 
 TEST(TieRanks, CountsThatCannotBeServedAreRefused) {
-    const std::string too_many = "Refused: ranking serves at most 107374182 values within 4 GiB; the count is ";
+    const std::string too_many = "Refused: ranking serves at most " +
+                                 testing_support::by_target("tie_ranks", "107374182 values within 4 GiB",
+                                                            "26843545 values within 1 GiB") +
+                                 "; the count is ";
     expect_dialogues("tie_ranks", {
         {"a negative count", "-1 5", "Refused: the count of values must not be negative; it is -1\n"},
         {"the smallest int as the count", "-99999999999", "Refused: the count of values must not be negative; it is -2147483648\n"},

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -174,6 +175,35 @@ RunResult run_clean(const std::string& deliverable, const std::string& input, st
     EXPECT_EQ(run.exit_status, 0) << deliverable << " exit status";
     EXPECT_EQ(run.err, "") << deliverable << " wrote to standard error";
     return run;
+}
+
+int target_bits(const std::string& deliverable) {
+    const std::string path = program_path(deliverable);
+    if (path.size() >= 3 && path.compare(path.size() - 3, 3, ".js") == 0) return 32;  // wasm32
+    std::ifstream file(path, std::ios::binary);
+    std::string head(4096, '\0');
+    file.read(&head[0], static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(file.gcount()));
+    const auto byte = [&head](std::size_t at) -> std::size_t {
+        return at < head.size() ? static_cast<unsigned char>(head[at]) : 0u;
+    };
+    if (head.compare(0, 4, "\x7f" "ELF") == 0) return byte(4) == 1 ? 32 : 64;  // EI_CLASS 1 is ELFCLASS32
+    if (head.compare(0, 2, "MZ") == 0) {
+        // The PE header's offset is at 0x3C; its optional header, 24 bytes on,
+        // opens with the magic 0x10B for a 32-bit image and 0x20B for a 64-bit one.
+        const std::size_t pe = byte(0x3C) | byte(0x3D) << 8 | byte(0x3E) << 16 | byte(0x3F) << 24;
+        if (pe + 26 <= head.size() && head.compare(pe, 4, std::string("PE\0\0", 4)) == 0) {
+            const std::size_t magic = byte(pe + 24) | byte(pe + 25) << 8;
+            if (magic == 0x10B) return 32;
+            if (magic == 0x20B) return 64;
+        }
+    }
+    ADD_FAILURE() << "cannot tell the target of " << path << " from its header";
+    return 64;
+}
+
+std::string by_target(const std::string& deliverable, const std::string& wide, const std::string& narrow) {
+    return target_bits(deliverable) == 32 ? narrow : wide;
 }
 
 std::vector<std::string> split_lines(const std::string& text) {

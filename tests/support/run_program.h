@@ -52,6 +52,15 @@ RunResult run_deliverable(const std::string& deliverable, const std::string& inp
 // there is none). A "\r" of the program's own stays, so the mapping is exact.
 std::string from_crlf(const std::string& text, std::string& fault);
 
+// Width in bits of std::size_t in the build under test: 32 for i686 and wasm32
+// builds, 64 for x86_64 ones, read from the header of the deliverable's program
+// file (ELF or PE; a .js program is wasm32). Refusal lines that name the memory
+// budget differ between the two, since a 32-bit target gets a smaller budget.
+int target_bits(const std::string& deliverable);
+
+// `wide` when the build under test is a 64-bit one, `narrow` when it is 32-bit.
+std::string by_target(const std::string& deliverable, const std::string& wide, const std::string& narrow);
+
 // One case of a dialogue table: what it shows, the exact input, the exact output.
 struct Case {
     std::string label;

@@ -8,20 +8,17 @@
 
 set(PROGRAM_STACK_BYTES 8388608 CACHE STRING "Stack of every program, in bytes (set at link time)")
 # Memory may grow to the 4 GiB a 32-bit module addresses. The budget of one
-# table sized from the input is what is left once the stack and a margin for
-# the rest of the heap are taken off; beyond what the engine grants, an
+# table sized from the input is guard.h's rule for 32-bit targets (1 GiB), so a
+# program has room beside its largest table; beyond what the engine grants, an
 # allocation fails and the program refuses it.
 set(WASM_MAXIMUM_MEMORY_BYTES 4294967296 CACHE STRING "Largest memory a program may grow to, in bytes")
-math(EXPR wasm_memory_budget "${WASM_MAXIMUM_MEMORY_BYTES} - ${PROGRAM_STACK_BYTES} - 16777216")
-add_compile_definitions(GUARD_MEMORY_BUDGET_BYTES=${wasm_memory_budget})
 
 # Allocation failure is a std::bad_alloc that the programs catch, so
 # exceptions stay on. They are WebAssembly's own exceptions (Node 20, Chromium,
 # Firefox and Safari have them): the runtime's other kind routes every call
 # that may throw through a JavaScript function, which slows the recursive
 # strategies and takes so much of the engine's stack that recursion ends near
-# 2,100 calls instead of near 9,000. A C++ `catch (...)` would also catch the
-# runtime's unwinding at exit(); the programs catch by type.
+# 2,100 calls instead of near 9,000.
 add_compile_options(-fwasm-exceptions)
 set(WASM_GLUE ${CMAKE_SOURCE_DIR}/web/glue)
 add_link_options(

@@ -161,7 +161,7 @@ test('bytes beyond ASCII and outputs without a final line end come out exact', a
   }
 });
 
-test('Stop ends a long recursion at once, keeps what it wrote, and the next run works', async () => {
+test('Stop ends a long recursion at once, keeps what it wrote, and the next run works', async (t) => {
   await open('fibonacci_menu');
   await setInput('46 3');  // the plain recursion on 46: billions of calls
   await page.click('#run');
@@ -174,6 +174,7 @@ test('Stop ends a long recursion at once, keeps what it wrote, and the next run 
   const stoppedAfter = Date.now() - pressed;
   const result = await shown();
   assert.ok(stoppedAfter < 5000, `stopped after ${stoppedAfter} ms`);
+  t.diagnostic(`the page showed the stop ${stoppedAfter} ms after the click`);
   assert.match(result.output, /^Enter the value for n\n.*otherwise Recursion\n$/s);
   assert.match(result.notice, /^Stopped\./);
 

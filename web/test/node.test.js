@@ -36,9 +36,15 @@ function assertSame(name, input, stdout) {
   return wasm;
 }
 
+// The native build is the reference; without it (the default preset not built)
+// these tests are skipped, except under CI.
+const noNative = fs.existsSync(path.join(NATIVE, 'char_overlap')) ? false
+  : `no native build in ${NATIVE}: build the default preset first`;
+if (noNative && process.env.CI === 'true') throw new Error(noNative);
+
 const everyHighByte = Buffer.from(Array.from({ length: 128 }, (_, k) => 128 + k));
 
-test('standard input and output are the same bytes as the native build', async (t) => {
+test('standard input and output are the same bytes as the native build', { skip: noNative }, async (t) => {
   const cases = [
     ['every byte from 128 to 255 in both words', 'char_overlap',
      Buffer.concat([everyHighByte, Buffer.from(' '), everyHighByte.reverse(), Buffer.from('\n')])],
@@ -58,7 +64,7 @@ test('standard input and output are the same bytes as the native build', async (
   assert.ok(!out.stdout.toString().endsWith('\n'));
 });
 
-test('a failed write ends both builds alike', { skip: !fs.existsSync('/dev/full') && 'no /dev/full' }, () => {
+test('a failed write ends both builds alike', { skip: noNative || (!fs.existsSync('/dev/full') && 'no /dev/full') }, () => {
   assertSame('string_ops', Buffer.alloc(0), '/dev/full');
   assertSame('breadth_walk', fs.readFileSync(path.join(ROOT, 'examples', 'breadth_walk.txt')), '/dev/full');
 });

@@ -203,6 +203,8 @@ test('a refused input shows the refusal line', async () => {
   const cases = [
     ['fibonacci_menu', '47 1', /\nRefused: [^\n]+47\n$/],
     ['breadth_walk', '-3 0', /\nRefused: the vertex count cannot be negative; it is -3\n$/],
+    // Refused from inside the computation: the program ends through exit().
+    ['job_deadlines', '1\n2\n1 2000000000\n2 2000000000\n', /\nRefused: the total profit 4000000000 leaves the int range\n$/],
   ];
   for (const [name, input, refusal] of cases) {
     await open(name);

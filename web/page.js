@@ -9,11 +9,12 @@
 // The page asks for nothing beyond its own origin.
 'use strict';
 
-// The programs, grouped as in the README. `menu` lists the strategies of a
+// The programs, grouped as in the README by the folder of their source (which
+// is also the page of the learner's guide that explains them). `menu` lists the strategies of a
 // menu program: the choice that selects each, typed after the instance, and
 // how many tokens the instance takes (from its leading count where it has one).
 const GROUPS = [
-  ['Dynamic programming with a strategy menu', [
+  ['dp_menu', 'Dynamic programming with a strategy menu', [
     ['subsequence_menu', 'longest common subsequence of two words by memoization, tabulation or recursion',
       { instance: () => 2, strategies: [['memoization', '1'], ['tabulation', '2'], ['recursion', '3']] }],
     ['edit_distance_menu', 'edit distance of two words by memoization, tabulation or recursion',
@@ -26,27 +27,27 @@ const GROUPS = [
     ['coin_ways_menu', 'number of ways to make up an amount from given coin denominations, by recursion or a DP table',
       { instance: (tokens) => 2 + count(tokens[0]), strategies: [['recursion', '1'], ['DP table', '2']] }],
   ]],
-  ['Graph walks', [
+  ['graphs', 'Graph walks', [
     ['breadth_walk', 'lists an undirected graph, prints each component breadth-first and the component count'],
     ['depth_walk', 'lists an undirected graph, prints all components depth-first on one line and the component count'],
     ['hop_distance', 'hop count from a source to every vertex of an undirected graph (2147483647 when unreachable)'],
     ['matrix_links', 'a fixed 5 × 5 adjacency matrix and each vertex\'s neighbours (reads no input)'],
     ['island_tally', 'counts the islands of a 5 × 4 grid of 0 and 1 by their top-left corners'],
   ]],
-  ['Greedy selection', [
+  ['greedy', 'Greedy selection', [
     ['job_deadlines', 'jobs sorted by profit and placed into unit time slots; the total profit of each test case'],
     ['fraction_fill', 'fractional knapsack: the total value of each test case'],
     ['activity_pick', 'activities by finish time: how many can be picked in each test case'],
   ]],
-  ['Table-filling dynamic programming', [
+  ['dp_single', 'Table-filling dynamic programming', [
     ['min_coins', 'fewest-coins table filled coin by coin, with a trace of every cell'],
     ['frog_hops', 'least cost of a frog\'s one- or two-stone moves along a row of heights'],
   ]],
-  ['Digit puzzles', [
+  ['numbers', 'Digit puzzles', [
     ['least_number', 'smallest number with a given digit sum and digit count, for a series of pairs'],
     ['quirky_add', 'digit-wise sum of two integers where a position summing to 11 counts as 15'],
   ]],
-  ['Sequences, tallies and strings', [
+  ['sequences', 'Sequences, tallies and strings', [
     ['tie_ranks', 'fractional ranks of n integers in input order, with the group counters'],
     ['vote_tally', 'votes per member and per group over a member registry, and the largest member tally'],
     ['interval_chains', 'every pair of weighted intervals scanned for nesting, with a running total'],
@@ -56,8 +57,8 @@ const GROUPS = [
 ];
 
 const PROGRAMS = new Map();
-for (const [group, programs] of GROUPS)
-  for (const [name, about, menu] of programs) PROGRAMS.set(name, { name, group, about, menu });
+for (const [subsystem, group, programs] of GROUPS)
+  for (const [name, about, menu] of programs) PROGRAMS.set(name, { name, subsystem, group, about, menu });
 
 // A leading count of an instance, as the program reads it: not a number or
 // below zero counts as none.
@@ -334,7 +335,9 @@ function concat(chunks) {
 
 // ---- Choosing a program ---------------------------------------------------
 
-const guideTemplate = (document.querySelector('meta[name="guide-section-url"]') || {}).content || '';
+// The guide's address as the build set it (GUIDE_BASE_URL); a program's section
+// is <base><subsystem>.md#<program>. Unset, the page links to no guide.
+const guideBase = (document.querySelector('meta[name="guide-base-url"]') || {}).content || '';
 
 async function choose(name, { keepInput = false } = {}) {
   const program = PROGRAMS.get(name);
@@ -342,9 +345,9 @@ async function choose(name, { keepInput = false } = {}) {
   ui.about.textContent = program.about;
   ui.compare.hidden = !program.menu;
   ui.comparison.hidden = true;
-  const guided = guideTemplate && !guideTemplate.startsWith('@');
+  const guided = guideBase !== '' && !guideBase.startsWith('@');
   ui.guide.hidden = !guided;
-  if (guided) ui.guideLink.href = guideTemplate.replaceAll('{program}', encodeURIComponent(name));
+  if (guided) ui.guideLink.href = `${guideBase}${program.subsystem}.md#${name}`;
   const url = new URL(location.href);
   url.searchParams.set('program', name);
   history.replaceState(null, '', url);
@@ -356,7 +359,7 @@ async function choose(name, { keepInput = false } = {}) {
 }
 
 function buildMenu() {
-  for (const [group, programs] of GROUPS) {
+  for (const [, group, programs] of GROUPS) {
     const optgroup = document.createElement('optgroup');
     optgroup.label = group;
     for (const [name] of programs) optgroup.append(new Option(name, name));
@@ -386,4 +389,4 @@ ui.input.addEventListener('keydown', (event) => {
 });
 
 const asked = new URL(location.href).searchParams.get('program');
-choose(PROGRAMS.has(asked) ? asked : GROUPS[0][1][0][0]);
+choose(PROGRAMS.has(asked) ? asked : GROUPS[0][2][0][0]);

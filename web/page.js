@@ -84,8 +84,11 @@ function loadModule(name) {
   if (!modules.has(name)) {
     const compiled = fetch(`bin/${name}.wasm`).then((response) => {
       if (!response.ok) throw new Error(`bin/${name}.wasm: ${response.status}`);
-      return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
-                                          : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+      // Compiling while the bytes arrive needs the server to say application/wasm;
+      // a server that does not still gets the bytes compiled once they are all in.
+      const wasmType = (response.headers.get('Content-Type') || '').startsWith('application/wasm');
+      return wasmType && WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
+                                                      : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
     });
     compiled.catch(() => modules.delete(name));
     modules.set(name, compiled);

@@ -13,6 +13,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
+const { CASES: DEEPEST, servedDepth } = require('./deepest_recursion.js');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const WASM = path.resolve(process.env.WASM_BIN_DIR || path.join(ROOT, 'build-wasm', 'bin'));
@@ -67,4 +68,21 @@ test('standard input and output are the same bytes as the native build', { skip:
 test('a failed write ends both builds alike', { skip: noNative || (!fs.existsSync('/dev/full') && 'no /dev/full') }, () => {
   assertSame('string_ops', Buffer.alloc(0), '/dev/full');
   assertSame('breadth_walk', fs.readFileSync(path.join(ROOT, 'examples', 'breadth_walk.txt')), '/dev/full');
+});
+
+test('the deepest recursion each budget serves runs under Node', async (t) => {
+  for (const { program, over, served } of DEEPEST) {
+    await t.test(program, () => {
+      const run = (input) => spawnSync(process.execPath, [path.join(WASM, `${program}.js`)], { input, timeout: 120000 });
+      const refused = run(over);
+      assert.equal(refused.status, 0);
+      const depth = servedDepth(refused.stdout.toString());
+      assert.ok(depth > 0, `a refusal naming the deepest input: ${refused.stdout.toString().slice(-200)}`);
+      const deepest = run(served(depth));
+      assert.equal(deepest.stderr.toString(), '');
+      assert.equal(deepest.status, 0);
+      assert.doesNotMatch(deepest.stdout.toString(), /Refused/);
+      t.diagnostic(`${program}: ${depth}`);
+    });
+  }
 });

@@ -18,6 +18,7 @@ const path = require('node:path');
 const { test, before, after } = require('node:test');
 const { chromium } = require('playwright-core');
 const { serve } = require('../serve.js');
+const { CASES: DEEPEST, servedDepth } = require('./deepest_recursion.js');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.SITE_DIR || path.join(ROOT, 'build-wasm', 'site'));
@@ -253,6 +254,21 @@ test('Compare strategies times every strategy on one instance and marks those st
   assert.match(rows[0].time, /\d ms$/);
   assert.ok(rows[2].stopped);
   assert.match(rows[2].time, /^stopped at the 1\.00 s limit$/);
+});
+
+test('the deepest recursion each budget serves runs in a worker', async (t) => {
+  for (const { program, over, served } of DEEPEST) {
+    await open(program);
+    await setInput(over);
+    const depth = servedDepth((await run()).output);
+    assert.ok(depth > 0, `${program}: a refusal naming the deepest input`);
+    await setInput(served(depth));
+    const result = await run(120000);
+    assert.equal(result.status, 'exit 0', `${program} at depth ${depth}: ${result.notice}`);
+    assert.equal(result.notice, '');
+    assert.doesNotMatch(result.output, /Refused/);
+    t.diagnostic(`${program}: ${depth}`);
+  }
 });
 
 test('the page asks for nothing beyond its own origin', () => {

@@ -6,7 +6,6 @@
 # standard input as UTF-8 text and holds standard output back until a line
 # ends, which changes the bytes of several dialogues.
 
-set(PROGRAM_STACK_BYTES 8388608 CACHE STRING "Stack of every program, in bytes (set at link time)")
 # Memory may grow to the 4 GiB a 32-bit module addresses. The budget of one
 # table sized from the input is guard.h's rule for 32-bit targets (1 GiB), so a
 # program has room beside its largest table; beyond what the engine grants, an
@@ -24,7 +23,6 @@ set(WASM_GLUE ${CMAKE_SOURCE_DIR}/web/glue)
 add_link_options(
   -fwasm-exceptions
   -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=${WASM_MAXIMUM_MEMORY_BYTES}
-  -sTOTAL_STACK=${PROGRAM_STACK_BYTES}
   -sEXIT_RUNTIME=1 -sFILESYSTEM=0 -sENVIRONMENT=node,worker
   "SHELL:--pre-js ${WASM_GLUE}/pre.js"
   "SHELL:--js-library ${WASM_GLUE}/stdio_library.js")

@@ -5,6 +5,9 @@
 // The same place holds the checked int arithmetic, the budgets that bound
 // recursion depth and the memory of tables whose size comes from the input,
 // and the reading of counted lists that never lets a count alone size storage.
+// What happens where the process itself runs out (output that cannot be
+// written, memory that cannot be had) is in common/boundary.cpp, which every
+// program links.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +20,10 @@
 #include <vector>
 
 #include "common/portable.h"
+
+#if !defined(GUARD_STACK_BYTES) && defined(__linux__)
+#include <sys/resource.h>
+#endif
 
 namespace guard {
 
@@ -50,10 +57,133 @@ inline std::string budget_text(std::uint64_t bytes = kMemoryBudgetBytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-// Deepest recursion a recursive strategy may reach. Frames of these programs
-// stay below a few hundred bytes even under the sanitizers, so this keeps the
-// stack well inside the usual 8 MiB.
-inline constexpr long long kMaxRecursionDepth = 10000;
+// ---- The stack that recursion may use ----------------------------------------
+//
+// A recursive strategy is checked before its first call: the levels it may
+// nest, times a bound on the stack one level takes in this build, must fit in
+// the stack the process has, less what is in use already and a reserve.
+//
+// The stack: where the link fixes it (the Windows and WebAssembly builds),
+// GUARD_STACK_BYTES says how large; on Linux the soft RLIMIT_STACK, which is the
+// most the main thread's stack may grow to, with "unlimited" and anything
+// larger taken as kLargestStackBytes; elsewhere kFallbackStackBytes is assumed.
+inline constexpr std::uint64_t kLargestStackBytes = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t kFallbackStackBytes = std::uint64_t{1} << 20;
+
+inline std::uint64_t stack_bytes() {
+#if defined(GUARD_STACK_BYTES)
+    return static_cast<std::uint64_t>(GUARD_STACK_BYTES);
+#elif defined(__linux__)
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0) return kFallbackStackBytes;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kLargestStackBytes) return kLargestStackBytes;
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+#else
+    return kFallbackStackBytes;
+#endif
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GUARD_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GUARD_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Whether this build runs under AddressSanitizer, whose red zones around the
+// locals make every frame larger and which itself needs stack at each call
+// that reaches its runtime (an allocation, a report).
+#if defined(GUARD_ADDRESS_SANITIZER)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+// The bound on one level of a recursion in this build: the caller gives the
+// bounds measured for the optimised, unoptimised and AddressSanitizer builds
+// (each with a margin), and this picks the one that applies. A compiler that
+// does not say whether it optimises gets the unoptimised figure, the larger.
+inline constexpr std::size_t frame_bound(std::size_t optimised, std::size_t unoptimised,
+                                         std::size_t sanitized) {
+#if defined(__OPTIMIZE__)
+    constexpr bool optimising = true;
+#else
+    constexpr bool optimising = false;
+#endif
+    return kAddressSanitizer ? sanitized : optimising ? optimised : unoptimised;
+}
+
+// Kept free besides the recursion: the environment and arguments above the
+// first frames, the frames of the runtime before main, and what the deepest
+// call may still need (a refusal line, an allocation, the exit with its
+// checks, LeakSanitizer's among them). The stack the program itself uses from
+// its start to the recursion's first call is measured and comes on top.
+inline constexpr std::uint64_t kStackReserveBytes = std::uint64_t{64} << 10;
+
+// An address in the current frame of the caller, comparable with stack_base.
+// The frame's own address, not a local's: under AddressSanitizer locals may
+// live on a separate, heap-allocated stack.
+#if defined(__GNUC__) || defined(__clang__)
+#define GUARD_FRAME_ADDRESS() reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0))
+#else
+#define GUARD_FRAME_ADDRESS() reinterpret_cast<std::uintptr_t>(&guard::stack_probe)
+inline char stack_probe = 0;  // no frame address to be had: stack use below main is then not measured
+#endif
+
+// Where the stack stood as the program started; common/boundary.cpp sets it.
+// 0 (a build without that file) leaves the stack in use out of the count.
+inline std::uintptr_t stack_base = 0;
+
+// The deepest recursion of `frame_bytes` per level that the stack holds, when
+// its first call is made from the caller's frame. The stack grows downwards on
+// every target of this collection.
+inline long long recursion_depth_limit(std::size_t frame_bytes) {
+    const std::uintptr_t here = GUARD_FRAME_ADDRESS();
+    const std::uint64_t in_use = stack_base > here ? stack_base - here : 0;
+    const std::uint64_t taken = in_use + kStackReserveBytes;
+    const std::uint64_t total = stack_bytes();
+    if (total <= taken) return 0;
+    return static_cast<long long>((total - taken) / frame_bytes);
+}
+
+// ---- Memory that cannot be had -----------------------------------------------
+//
+// When an allocation fails, the program refuses with one line naming what it
+// was allocating, "Refused: not enough memory for <what> (<size> MiB)", and
+// ends with status 0 (common/boundary.cpp). A MemoryUse names the allocations
+// made while it lives; outside of any, the line names "this input".
+inline const char* memory_use_what = nullptr;
+inline std::uint64_t memory_use_bytes = 0;  // what the named use takes in all, 0 when not known
+
+class MemoryUse {
+public:
+    MemoryUse(const char* what, std::uint64_t bytes)
+        : outer_what_(memory_use_what), outer_bytes_(memory_use_bytes) {
+        memory_use_what = what;
+        memory_use_bytes = bytes;
+    }
+    ~MemoryUse() {
+        memory_use_what = outer_what_;
+        memory_use_bytes = outer_bytes_;
+    }
+    MemoryUse(const MemoryUse&) = delete;
+    MemoryUse& operator=(const MemoryUse&) = delete;
+
+private:
+    const char* outer_what_;
+    std::uint64_t outer_bytes_;
+};
+
+// Bytes of `count` items of `item_bytes` each, for a MemoryUse; saturates
+// instead of wrapping.
+inline std::uint64_t bytes_of(long long count, std::uint64_t item_bytes) {
+    if (count <= 0) return 0;
+    const std::uint64_t n = static_cast<std::uint64_t>(count);
+    return n > std::numeric_limits<std::uint64_t>::max() / item_bytes
+               ? std::numeric_limits<std::uint64_t>::max()
+               : n * item_bytes;
+}
 
 // Writes the refusal line and returns 0, so that main can `return guard::refuse(...)`.
 // The line is ended and flushed like every answer of the collection.
@@ -177,10 +307,14 @@ inline bool lengths_fit_int(const std::string& first, const std::string& second)
     return false;
 }
 
-inline bool memo_serves_words(int n, int m, int side) {
-    if (n < side && m < side) return true;
-    refuse("memoization serves words of at most " + std::to_string(side - 1) + " characters; these have " +
-           std::to_string(n) + " and " + std::to_string(m));
+// The memo's recursion nests at most n + m calls, which a stack far smaller
+// than usual may not hold; then the words served are shorter than the memo.
+inline bool memo_serves_words(int n, int m, int side, std::size_t frame_bytes) {
+    const long long deepest = recursion_depth_limit(frame_bytes);
+    const long long longest = deepest / 2 - 1 < side - 1 ? deepest / 2 - 1 : side - 1;
+    if (n <= longest && m <= longest) return true;
+    refuse("memoization serves words of at most " + std::to_string(longest < 0 ? 0 : longest) +
+           " characters; these have " + std::to_string(n) + " and " + std::to_string(m));
     return false;
 }
 
@@ -191,11 +325,33 @@ inline bool table_serves_words(int n, int m) {
     return false;
 }
 
-inline bool recursion_serves_words(int n, int m) {
+// The largest count from 0 to the largest int for which fits(count) holds,
+// where fits holds for 0 and stays false above the first count it rejects.
+template <typename Fits>
+long long largest_fitting(Fits fits) {
+    long long low = 0, high = std::numeric_limits<int>::max();
+    while (low < high) {
+        const long long middle = low + (high - low + 1) / 2;
+        if (fits(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+// The recursion on two words goes at most one level deeper per character, and
+// every level holds its own copies of both words (their characters and two
+// terminators), so the words it serves are bounded by the stack, at
+// frame_bytes a level, and by the memory budget for those copies.
+inline bool recursion_serves_words(int n, int m, std::size_t frame_bytes) {
     const long long depth = n + static_cast<long long>(m);
-    if (depth <= kMaxRecursionDepth) return true;
-    refuse("recursion serves words of at most " + std::to_string(kMaxRecursionDepth) +
-           " characters together; these have " + std::to_string(depth));
+    const long long deepest = recursion_depth_limit(frame_bytes);
+    const long long most =
+        largest_fitting([deepest](long long d) { return d + 1 <= deepest && table_fits(d + 1, d + 2, 1); });
+    if (depth <= most) return true;
+    refuse("recursion serves words of at most " + std::to_string(most) + " characters together; these have " +
+           std::to_string(depth));
     return false;
 }
 

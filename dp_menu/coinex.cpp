@@ -6,9 +6,9 @@
 //
 // Limits: the instance is refused when it cannot be read whole, when n is
 // negative or when a denomination is 0 or below. A negative amount has no way,
-// so both strategies answer 0. Recursion is bounded by the shared depth budget,
-// the ways table lives on the heap within the shared memory budget, and a count
-// beyond int is refused with one line.
+// so both strategies answer 0. Recursion is bounded by the stack the process
+// has, the ways table lives on the heap within the shared memory budget, and a
+// count beyond int is refused with one line.
 
 #include <iostream>
 #include <string>
@@ -16,6 +16,10 @@
 
 #include "common/guard.h"
 #include "common/table_storage.h"
+
+// Stack one level of recgetCount takes, with a margin, in the optimised,
+// unoptimised and AddressSanitizer builds (measured: see docs/robustness.md).
+constexpr std::size_t kRecgetCountFrameBytes = guard::frame_bound(80, 96, 256);
 
 // Sub-counts only add up towards the answer here, so the first sum that leaves
 // int already shows that the answer does too.
@@ -91,15 +95,19 @@ int main() {
     // found during the computation stands in the sentence's place.
     if (choice == 1) {
         const long long depth = recursion_depth(coins, amount);
-        if (depth > guard::kMaxRecursionDepth)
-            return guard::refuse("recursion serves at most " + std::to_string(guard::kMaxRecursionDepth) +
-                                 " nested calls; these coins and this amount may need " + std::to_string(depth));
+        const long long deepest = guard::recursion_depth_limit(kRecgetCountFrameBytes);
+        if (depth > deepest)
+            return guard::refuse("recursion serves at most " + std::to_string(deepest) +
+                                 " nested calls; these coins and this amount may need " +
+                                 std::to_string(depth));
         const int ways = recgetCount(coins.data(), n, amount);
         std::cout << "Number of ways coin can be exchanged using Recusion is: " << ways << std::endl;
     } else {
         if (amount >= 0 && !guard::table_fits(amount + 1LL, n + 1LL, sizeof(int)))
             return guard::refuse("the ways table serves at most " + guard::budget_text() + "; amount " + std::to_string(amount) + " with " +
                                  std::to_string(n) + " denominations needs more");
+        const guard::MemoryUse table("the ways table",
+                                     guard::bytes_of((amount + 1LL) * (n + 1LL), sizeof(int)));
         const int ways = dpgetCount(coins.data(), n, amount);
         std::cout << "Number of ways coin can be exchanged using DP is: " << ways << std::endl;
     }

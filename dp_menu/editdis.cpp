@@ -7,9 +7,9 @@
 // copies.
 //
 // Limits: memoization uses the fixed 100 x 100 `memo` (words of at most 99
-// characters), recursion is bounded by the shared depth budget, and the
-// tabulation table lives on the heap within the shared memory budget. Input
-// beyond a limit is refused with one line.
+// characters), recursion by the stack the process has and by the memory its
+// copies of the words take, and the tabulation table lives on the heap within
+// the shared memory budget. Input beyond a limit is refused with one line.
 
 #include <iostream>
 #include <string>
@@ -20,6 +20,11 @@
 
 int memo[100][100];  // memo[i][j]: distance of the first i and first j characters, -1 while unknown
 constexpr int kMemoSide = 100;
+
+// Stack one level of memeD and of receD takes, with a margin, in the
+// optimised, unoptimised and AddressSanitizer builds (measured: see docs/robustness.md).
+constexpr std::size_t kMemeDFrameBytes = guard::frame_bound(448, 544, 1280);
+constexpr std::size_t kReceDFrameBytes = guard::frame_bound(416, 544, 1088);
 
 int mini(int a, int b, int c) {
     if (a < b) return a < c ? a : c;
@@ -83,18 +88,27 @@ int main() {
     int choice = 0;  // stays 0 when no choice can be read, which selects recursion
     std::cin >> choice;
 
+    // Each distance is computed before its sentence is written, so that a
+    // refusal of memory found during the computation stands in the sentence's place.
     const std::string sentence = "The minimum elem to be inserted, deleted or replaced using ";
     if (choice == 1) {
-        if (!guard::memo_serves_words(n, m, kMemoSide)) return 0;
+        if (!guard::memo_serves_words(n, m, kMemoSide, kMemeDFrameBytes)) return 0;
         for (int i = 0; i <= n; ++i)
             for (int j = 0; j <= m; ++j) memo[i][j] = -1;
-        std::cout << sentence << "memoization is:" << memeD(first, second, n, m) << std::endl;
+        const int distance = memeD(first, second, n, m);
+        std::cout << sentence << "memoization is:" << distance << std::endl;
     } else if (choice == 2) {
         if (!guard::table_serves_words(n, m)) return 0;
-        std::cout << sentence << "tabulation is:" << tabeD(first, second, n, m) << std::endl;
+        const guard::MemoryUse table("the tabulation table",
+                                     guard::bytes_of((n + 1LL) * (m + 1LL), sizeof(int)));
+        const int distance = tabeD(first, second, n, m);
+        std::cout << sentence << "tabulation is:" << distance << std::endl;
     } else {
-        if (!guard::recursion_serves_words(n, m)) return 0;
-        std::cout << sentence << "recursion is:" << receD(first, second, n, m) << std::endl;
+        if (!guard::recursion_serves_words(n, m, kReceDFrameBytes)) return 0;
+        const guard::MemoryUse copies("the copies of the words that every level of the recursion makes",
+                                      guard::bytes_of(n + m + 1LL, n + m + 2ULL));
+        const int distance = receD(first, second, n, m);
+        std::cout << sentence << "recursion is:" << distance << std::endl;
     }
     return 0;
 }

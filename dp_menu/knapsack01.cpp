@@ -10,13 +10,14 @@
 // Limits: the instance is refused when it cannot be read whole, when n is
 // negative or when a weight is negative. A negative capacity holds no item, so
 // every strategy answers 0. Recursion and memoization go one level deeper per
-// item and serve as many items as their frames allow within the shared depth
-// budget, each call on its own copies of both arrays; the tables of
-// memoization and tabulation live on the heap
-// within the shared memory budget. A total value beyond int is refused: every
+// item, each call on its own copies of both arrays, and serve as many items as
+// the stack the process has holds frames for and the memory budget holds
+// copies for; the tables of memoization and tabulation live on the heap within
+// the shared memory budget. A total value beyond int is refused: every
 // sum formed is a sub-result for fewer items and no more capacity, which never
 // exceeds the answer, so a sum leaves int only when the answer does.
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -27,10 +28,25 @@
 
 int i;  // index of both reading loops
 
-// Every level of rec_kp and mem_kp keeps the copies of both arrays for its two
-// calls in its frame, about 1 KiB of stack under the sanitizers, so recursion and
-// memoization serve half the shared depth budget.
-constexpr long long kMostRecursiveItems = guard::kMaxRecursionDepth / 2;
+// Stack one level of rec_kp and of mem_kp takes, with a margin, in the
+// optimised, unoptimised and AddressSanitizer builds (measured: see
+// docs/robustness.md). Each frame holds the copies of both arrays for its calls.
+constexpr std::size_t kRecKpFrameBytes = guard::frame_bound(352, 320, 1600);
+constexpr std::size_t kMemKpFrameBytes = guard::frame_bound(384, 352, 1600);
+
+// The most items recursion (or memoization) serves: n items nest n + 1 calls,
+// each of which holds its own copies of the n weights and n values.
+long long most_recursive_items(std::size_t frame_bytes) {
+    const long long deepest = guard::recursion_depth_limit(frame_bytes);
+    return guard::largest_fitting(
+        [deepest](long long n) { return n + 1 <= deepest && guard::table_fits(n + 1, n, 2 * sizeof(int)); });
+}
+
+// Those copies, as an allocation that fails names them, and their bytes at the
+// deepest point of a recursion over n items.
+constexpr const char* kCopies =
+    "the copies of the weights and values that every level of the recursion makes";
+std::uint64_t bytes_of_copies(int n) { return guard::bytes_of((n + 1LL) * n, 2 * sizeof(int)); }
 
 // The call without item n-1 comes first, as the recurrence orders them; it is
 // also the whole answer when the item does not fit. Two call sites only, since
@@ -141,9 +157,11 @@ int main() {
         int choice = 0;  // reset before every read: a choice that cannot be read ends the run
         std::cin >> choice;
         if (choice == 1) {
-            if (n > kMostRecursiveItems)
-                return guard::refuse("recursion serves at most " + std::to_string(kMostRecursiveItems) +
+            const long long most = most_recursive_items(kRecKpFrameBytes);
+            if (n > most)
+                return guard::refuse("recursion serves at most " + std::to_string(most) +
                                      " items; this instance has " + std::to_string(n));
+            const guard::MemoryUse copies(kCopies, bytes_of_copies(n));
             const int best = rec_kp(wt, val, W, n);
             std::cout << sentence << "recusion is: " << best << std::endl;
         } else if (choice == 2 || choice == 3) {
@@ -152,14 +170,28 @@ int main() {
             for (int w : wt)
                 if (w < 0)
                     return guard::refuse(strategy + " serves weights of 0 or more; one weight is " + std::to_string(w));
-            if (choice == 2 && n > kMostRecursiveItems)
-                return guard::refuse("memoization serves at most " + std::to_string(kMostRecursiveItems) +
-                                     " items; this instance has " + std::to_string(n));
-            if (W >= 0 && !guard::table_fits(n + 1LL, table_capacity(wt, W) + 1LL, sizeof(int)))
-                return guard::refuse(strategy + " serves tables of at most " + guard::budget_text() + "; " + std::to_string(n) +
-                                     " items and capacity " + std::to_string(W) + " need more");
-            if (choice == 2) prepare_memo_kp(wt, W, n);
-            const int best = choice == 2 ? mem_kp(wt, val, W, n) : tab_kp(wt, val, W, n);
+            if (choice == 2) {
+                const long long most = most_recursive_items(kMemKpFrameBytes);
+                if (n > most)
+                    return guard::refuse("memoization serves at most " + std::to_string(most) +
+                                         " items; this instance has " + std::to_string(n));
+            }
+            const long long capacity = W >= 0 ? table_capacity(wt, W) : 0;
+            if (W >= 0 && !guard::table_fits(n + 1LL, capacity + 1, sizeof(int)))
+                return guard::refuse(strategy + " serves tables of at most " + guard::budget_text() + "; " +
+                                     std::to_string(n) + " items and capacity " + std::to_string(W) +
+                                     " need more");
+            int best = 0;
+            {
+                const guard::MemoryUse table(choice == 2 ? "the memoization table" : "the tabulation table",
+                                             guard::bytes_of((n + 1LL) * (capacity + 1), sizeof(int)));
+                if (choice == 2) prepare_memo_kp(wt, W, n);
+                if (choice == 3) best = tab_kp(wt, val, W, n);
+            }
+            if (choice == 2) {
+                const guard::MemoryUse copies(kCopies, bytes_of_copies(n));
+                best = mem_kp(wt, val, W, n);
+            }
             std::cout << sentence << strategy << " is: " << best << std::endl;
         } else {
             std::cout << "Enter a valid choice \n";

@@ -5,9 +5,9 @@
 // call, recursive ones included, works on its own copies.
 //
 // Limits: memoization uses the fixed 100 x 100 `memo` (words of at most 99
-// characters), recursion is bounded by the shared depth budget, and the
-// tabulation table lives on the heap within the shared memory budget. Input
-// beyond a limit is refused with one line.
+// characters), recursion by the stack the process has and by the memory its
+// copies of the words take, and the tabulation table lives on the heap within
+// the shared memory budget. Input beyond a limit is refused with one line.
 
 #include <iostream>
 #include <string>
@@ -18,6 +18,11 @@
 
 int memo[100][100];  // memo[i][j]: LCS of the first i and first j characters, -1 while unknown
 constexpr int kMemoSide = 100;
+
+// Stack one level of memlcs and of reclcs takes, with a margin, in the
+// optimised, unoptimised and AddressSanitizer builds (measured: see docs/robustness.md).
+constexpr std::size_t kMemlcsFrameBytes = guard::frame_bound(352, 416, 1024);
+constexpr std::size_t kReclcsFrameBytes = guard::frame_bound(352, 416, 960);
 
 int maxi(int a, int b) { return a > b ? a : b; }
 
@@ -76,20 +81,26 @@ int main() {
     int choice = 0;  // stays 0 when no choice can be read, which selects recursion
     std::cin >> choice;
 
+    // Each length is computed before its sentence is written, so that a refusal
+    // of memory found during the computation stands in the sentence's place.
     if (choice == 1) {
-        if (!guard::memo_serves_words(n, m, kMemoSide)) return 0;
+        if (!guard::memo_serves_words(n, m, kMemoSide, kMemlcsFrameBytes)) return 0;
         for (int i = 0; i <= n; ++i)
             for (int j = 0; j <= m; ++j) memo[i][j] = -1;
-        std::cout << "The length of longest subsequence string using memoization is: " << memlcs(first, second, n, m)
-                  << std::endl;
+        const int length = memlcs(first, second, n, m);
+        std::cout << "The length of longest subsequence string using memoization is: " << length << std::endl;
     } else if (choice == 2) {
         if (!guard::table_serves_words(n, m)) return 0;
-        std::cout << "The length of longest subsequence string using tabulation is: " << tablcs(first, second, n, m)
-                  << std::endl;
+        const guard::MemoryUse table("the tabulation table",
+                                     guard::bytes_of((n + 1LL) * (m + 1LL), sizeof(int)));
+        const int length = tablcs(first, second, n, m);
+        std::cout << "The length of longest subsequence string using tabulation is: " << length << std::endl;
     } else {
-        if (!guard::recursion_serves_words(n, m)) return 0;
-        std::cout << "The length of longest subsequence string using recursion is: " << reclcs(first, second, n, m)
-                  << std::endl;
+        if (!guard::recursion_serves_words(n, m, kReclcsFrameBytes)) return 0;
+        const guard::MemoryUse copies("the copies of the words that every level of the recursion makes",
+                                      guard::bytes_of(n + m + 1LL, n + m + 2ULL));
+        const int length = reclcs(first, second, n, m);
+        std::cout << "The length of longest subsequence string using recursion is: " << length << std::endl;
     }
     return 0;
 }

@@ -85,6 +85,7 @@ int main() {
             return guard::refuse(why);
         }
     }
+    const guard::MemoryUse table("the coin table", guard::bytes_of(amount + 1LL, sizeof(int)));
     std::cout << coinChange(coins, amount);
     return 0;
 }

@@ -53,6 +53,8 @@ int main() {
         return guard::refuse("the heights and the cost table serve at most " +
                              std::to_string((guard::kMemoryBudgetBytes / sizeof(int) - 1) / 2) + " stones; n is " +
                              std::to_string(n));
+    const guard::MemoryUse arrays("the heights and the cost table",
+                                  guard::bytes_of(2LL * n + 1, sizeof(int)));
     std::vector<int> heights = guard::read_ints(n);
     heights.resize(static_cast<std::size_t>(n), 0);  // heights that could not be read count as 0
     std::cout << frogJump(heights.data(), n) << std::endl;

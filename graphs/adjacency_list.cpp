@@ -43,6 +43,11 @@ int readVertexCount(GraphInput form) {
     return V;
 }
 
+std::vector<std::vector<int>> emptyLists(int V) {
+    const guard::MemoryUse lists("the adjacency lists", guard::bytes_of(V, sizeof(std::vector<int>)));
+    return std::vector<std::vector<int>>(static_cast<std::size_t>(V));
+}
+
 void readEdges(std::vector<int> adj[], int V, GraphInput form) {
     if (form == GraphInput::prompting) std::cout << "Enter the num of edges: ";
     int E = 0;
@@ -64,6 +69,8 @@ void readEdges(std::vector<int> adj[], int V, GraphInput form) {
                                     std::to_string(guard::kMemoryBudgetBytes / kEdgeBytes) +
                                     " edges are served; this one has " + std::to_string(E));
     if (form == GraphInput::prompting) std::cout << "Enter from and to edges\n";
+    const guard::MemoryUse memory("the edges",
+                                  guard::bytes_of(E, kEdgeBytes) + guard::bytes_of(V, sizeof(int)));
     // The pairs are gathered first so that every list can be given its exact
     // size before the edges are added in input order: growing a million lists
     // one entry at a time costs more than reading the input.

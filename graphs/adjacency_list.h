@@ -27,6 +27,9 @@ enum class GraphInput { prompting, silent };
 // negative V and one whose lists would not fit in the memory budget.
 int readVertexCount(GraphInput form);
 
+// The V empty lists of a graph of V vertices (V as readVertexCount returns it).
+std::vector<std::vector<int>> emptyLists(int V);
+
 // Reads E and the E pairs, then adds the edges to the V empty lists at adj
 // with addEdge in input order. Ends the program on the edge limit or a refusal,
 // found as soon as the value in question is read.

@@ -46,7 +46,7 @@ void BFSDir(std::vector<int> adj[], int V) {
 int main() {
     std::ios::sync_with_stdio(false);
     const int V = readVertexCount(GraphInput::prompting);
-    std::vector<std::vector<int>> adj(V);
+    std::vector<std::vector<int>> adj = emptyLists(V);
     readEdges(adj.data(), V, GraphInput::prompting);
     printGraph(adj.data(), V);
     std::cout << "BFS traversal of the graph\n";

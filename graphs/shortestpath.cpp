@@ -38,7 +38,7 @@ std::vector<int> shortestPath(std::vector<int> adj[], int V, int s) {
 int main() {
     std::ios::sync_with_stdio(false);
     const int V = readVertexCount(GraphInput::silent);
-    std::vector<std::vector<int>> adj(V);
+    std::vector<std::vector<int>> adj = emptyLists(V);
     readEdges(adj.data(), V, GraphInput::silent);
     int s = 0;
     std::cin >> s;

@@ -33,6 +33,7 @@ public:
                                    std::to_string(guard::kMemoryBudgetBytes / sizeof(int)) + " digits; D is " +
                                    std::to_string(D));
 
+        const guard::MemoryUse digits("the digits of the number", guard::bytes_of(D, sizeof(int) + 2));
         std::vector<int> digit(static_cast<std::size_t>(D));  // digit[0] is the most significant
         int rest = guard::checked_sub(S, 1, "the digit sum less the unit kept for the leading digit");
         for (int p = D - 1; p >= 1; --p) {

@@ -106,6 +106,7 @@ int main() {
 
     // The first value that cannot be read keeps what extraction stored (0, or
     // the nearest int limit for a number out of range); every later one is 0.
+    const guard::MemoryUse arrays("the arrays of the ranking", guard::bytes_of(n, kBytesPerValue));
     std::vector<int> values = guard::read_ints(n);
     values.resize(n);
 

@@ -12,7 +12,26 @@ namespace {
 
 using testing_support::Case;
 using testing_support::expect_dialogues;
+using testing_support::figure_between;
 using testing_support::run_clean;
+
+// Recursions that every build serves: this many levels fit a stack of 1 MiB
+// (that of a Windows program) with the frames of every build, the sanitizers'
+// included. The edges of the stack itself are tested per build in
+// process_limits_test.cpp.
+constexpr int kDepthEveryBuildServes = 500;
+
+// A refusal whose figure follows the stack and the memory of the build: the run
+// is clean and prints `before`, the figure and `after`, and the figure lies
+// between what every build serves and the size the input asks for.
+void expect_refused_with_figure(const std::string& deliverable, const std::string& label, const std::string& input,
+                                const std::string& before, const std::string& after, long long asked) {
+    SCOPED_TRACE(deliverable + ": " + label);
+    const std::string out = run_clean(deliverable, input).out;
+    const long long figure = figure_between(out, before, after);
+    EXPECT_GE(figure, kDepthEveryBuildServes) << out.substr(out.size() < 300 ? 0 : out.size() - 300);
+    EXPECT_LT(figure, asked);
+}
 
 // ---- subsequence_menu ------------------------------------------------------
 
@@ -94,10 +113,21 @@ TEST(SubsequenceMenu, LimitsAreRefusedWithOneLine) {
          kLcsPrompts + kLcsMenu + "Refused: memoization serves words of at most 99 characters; these have 100 and 99\n"},
         {"memoization on a second word of 100 characters", w99 + " " + w100 + " 1",
          kLcsPrompts + kLcsMenu + "Refused: memoization serves words of at most 99 characters; these have 99 and 100\n"},
-        {"recursion deeper than the stack budget", std::string(6000, 'a') + " " + std::string(5000, 'b') + " 3",
-         kLcsPrompts + kLcsMenu +
-             "Refused: recursion serves words of at most 10000 characters together; these have 11000\n"},
+        {"recursion as deep as every build serves", std::string(kDepthEveryBuildServes - 1, 'a') + " b 3",
+         lcs_answer("recursion", "0")},
     });
+}
+
+TEST(SubsequenceMenu, RecursionBeyondTheStackOrTheMemoryForItsCopiesIsRefused) {
+    const std::string before = kLcsPrompts + kLcsMenu + "Refused: recursion serves words of at most ";
+    // Every level copies both words, so 100000 characters together would need
+    // 10^10 bytes of copies: beyond the memory budget whatever the stack.
+    expect_refused_with_figure("subsequence_menu", "words of 100000 characters together",
+                               std::string(60000, 'a') + " " + std::string(40000, 'b') + " 3", before,
+                               " characters together; these have 100000\n", 100000);
+    expect_refused_with_figure("subsequence_menu", "two words of a million characters",
+                               std::string(1000000, 'a') + " " + std::string(1000000, 'b') + " 3", before,
+                               " characters together; these have 2000000\n", 2000000);
 }
 
 TEST(SubsequenceMenu, TabulationServesTwoWordsOf10000Characters) {
@@ -171,14 +201,17 @@ TEST(EditDistanceMenu, MemoizationServesWordsOf99CharactersLikeTabulation) {
 TEST(EditDistanceMenu, LimitsAreServedToTheEdgeAndRefusedBeyond) {
     const std::string w100(100, 'a'), w99(99, 'b');
     expect_dialogues("edit_distance_menu", {
-        {"recursion 10000 calls deep", std::string(9999, 'a') + " b 3", edit_answer("recursion", "9999")},
+        {"recursion as deep as every build serves", std::string(kDepthEveryBuildServes - 1, 'a') + " b 3",
+         edit_answer("recursion", std::to_string(kDepthEveryBuildServes - 1))},
         {"memoization on a first word of 100 characters", w100 + " " + w99 + " 1",
          kEditHead + "Refused: memoization serves words of at most 99 characters; these have 100 and 99\n"},
         {"memoization on a second word of 100 characters", w99 + " " + w100 + " 1",
          kEditHead + "Refused: memoization serves words of at most 99 characters; these have 99 and 100\n"},
-        {"recursion deeper than the stack budget", std::string(6000, 'a') + " " + std::string(5000, 'b') + " 3",
-         kEditHead + "Refused: recursion serves words of at most 10000 characters together; these have 11000\n"},
     });
+    expect_refused_with_figure("edit_distance_menu", "recursion on words of 100000 characters together",
+                               std::string(60000, 'a') + " " + std::string(40000, 'b') + " 3",
+                               kEditHead + "Refused: recursion serves words of at most ",
+                               " characters together; these have 100000\n", 100000);
 }
 
 TEST(EditDistanceMenu, TabulationServesLongWords) {
@@ -314,20 +347,22 @@ TEST(KnapsackMenu, AnInstanceThatCannotBeServedIsRefused) {
 
 TEST(KnapsackMenu, StrategyLimitsAreRefusedWithOneLine) {
     const Knapsack many = {std::vector<int>(5001, 1), std::vector<int>(5001, 1), 5};
+    // Recursion and memoization copy both arrays at each of n + 1 levels: 30000
+    // items would need 7.2 GB of copies, beyond the memory budget whatever the stack.
+    const Knapsack too_many = {std::vector<int>(30000, 1), std::vector<int>(30000, 1), 5};
     const auto too_heavy = [](std::size_t n) { return Knapsack{std::vector<int>(n, 2), std::vector<int>(n, 1), 1}; };
     const Knapsack heavy = {{1000000000, 1000000000, 1000000000}, {1, 2, 3}, 2000000000};
     const std::string tables = " serves tables of at most " + testing_support::by_target("knapsack_menu", "4", "1") +
                                " GiB; 3 items and capacity 2000000000 need more\n";
     expect_dialogues("knapsack_menu", {
-        {"recursion 5000 calls deep", knapsack_input(too_heavy(5000), "1 0"),
+        {"recursion as deep as every build serves", knapsack_input(too_heavy(kDepthEveryBuildServes - 1), "1 0"),
          kKnapsackHead + knapsack_line("recusion", "0") + kKnapsackMenu + kKnapsackEnd},
-        {"recursion over 5001 items", knapsack_input(too_heavy(5001), "1"),
-         kKnapsackHead + kKnapsackMenu + "Refused: recursion serves at most 5000 items; this instance has 5001\n"},
-        {"memoization over 5001 items", knapsack_input(many, "2"),
-         kKnapsackHead + kKnapsackMenu + "Refused: memoization serves at most 5000 items; this instance has 5001\n"},
         {"tabulation over 5001 items", knapsack_input(many, "3 0"),
          kKnapsackHead + knapsack_line("tabulation", "5") + kKnapsackMenu + kKnapsackEnd},
-        {"memoization 5000 calls deep", knapsack_input({std::vector<int>(5000, 1), std::vector<int>(5000, 1), 3}, "2"),
+        {"memoization as deep as every build serves",
+         knapsack_input({std::vector<int>(kDepthEveryBuildServes - 1, 1), std::vector<int>(kDepthEveryBuildServes - 1, 1),
+                         3},
+                        "2"),
          kKnapsackHead + knapsack_line("memoization", "3") + kKnapsackMenu + kKnapsackEnd},
         {"recursion on a capacity too wide for a table", knapsack_input(heavy, "1 0"),
          kKnapsackHead + knapsack_line("recusion", "5") + kKnapsackMenu + kKnapsackEnd},
@@ -336,6 +371,12 @@ TEST(KnapsackMenu, StrategyLimitsAreRefusedWithOneLine) {
         {"tabulation on a capacity too wide for a table", knapsack_input(heavy, "3"),
          kKnapsackHead + kKnapsackMenu + "Refused: tabulation" + tables},
     });
+    expect_refused_with_figure("knapsack_menu", "recursion over 30000 items", knapsack_input(too_many, "1"),
+                               kKnapsackHead + kKnapsackMenu + "Refused: recursion serves at most ",
+                               " items; this instance has 30000\n", 30000);
+    expect_refused_with_figure("knapsack_menu", "memoization over 30000 items", knapsack_input(too_many, "2"),
+                               kKnapsackHead + kKnapsackMenu + "Refused: memoization serves at most ",
+                               " items; this instance has 30000\n", 30000);
 }
 
 // All result numbers of a session, in order.
@@ -509,11 +550,10 @@ TEST(CoinWaysMenu, LimitsAreRefusedWithOneLine) {
     std::vector<int> one_to_200, even_to_400;
     for (int c = 1; c <= 200; ++c) one_to_200.push_back(c), even_to_400.push_back(2 * c);
     expect_dialogues("coin_ways_menu", {
-        {"recursion 10000 calls deep", coin_input({1}, 9999, "1"), coin_answer("Recusion", "1")},
+        {"recursion as deep as every build serves", coin_input({1}, kDepthEveryBuildServes - 1, "1"),
+         coin_answer("Recusion", "1")},
         {"amount 0 by recursion over 10001 denominations", coin_input(std::vector<int>(10001, 1), 0, "1"),
          coin_answer("Recusion", "1")},
-        {"recursion deeper than the stack budget", coin_input({1}, 10000, "1"),
-         kCoinHead + "Refused: recursion serves at most 10000 nested calls; these coins and this amount may need 10001\n"},
         {"a count beyond int by the table", coin_input(one_to_200, 200, "2"),
          kCoinHead + "Refused: the number of ways leaves the int range\n"},
         {"counts beyond int in rows the answer does not read", coin_input(even_to_400, 401, "2"),
@@ -522,6 +562,10 @@ TEST(CoinWaysMenu, LimitsAreRefusedWithOneLine) {
          kCoinHead + "Refused: the ways table serves at most " + testing_support::by_target("coin_ways_menu", "4", "1") +
              " GiB; amount 2000000000 with 3 denominations needs more\n"},
     });
+    // 2 * 10^9 nested calls: beyond the largest stack the programs count on.
+    expect_refused_with_figure("coin_ways_menu", "recursion two thousand million calls deep",
+                               coin_input({1}, 2000000000, "1"), kCoinHead + "Refused: recursion serves at most ",
+                               " nested calls; these coins and this amount may need 2000000001\n", 2000000001);
 }
 
 TEST(CoinWaysMenu, TheTableServesALargeAmount) {

@@ -132,9 +132,6 @@ std::vector<Program> programs() {
                   "Refused: tabulation serves tables of at most " +
                   testing_support::by_target("subsequence_menu", "4", "1") +
                   " GiB; words of 1000000 and 1000000 characters need more\n"},
-             {"recursion on two words of a million characters is refused", million_a + " " + million_b + " 3",
-              kLcsPrompts + kLcsMenu + "Refused: recursion serves words of at most 10000 characters together; these "
-                                       "have 2000000\n"},
              // The words are bytes 33 to 255 and 0 to 8, then 14 to 31; the choice 2 follows.
              {"every byte value once, with tabulation chosen", every_byte_after(32) + "2",
               kLcsPrompts + kLcsMenu + "The length of longest subsequence string using tabulation is: 0\n"},

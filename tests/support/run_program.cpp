@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,14 +43,59 @@ std::string setting(const char* name, const std::string& fallback = "") {
     return value && *value ? std::string(value) : fallback;
 }
 
+rlim_t as_rlim(std::uint64_t bytes) { return bytes == kUnlimited ? RLIM_INFINITY : static_cast<rlim_t>(bytes); }
+
+// In the child, before exec: where standard output goes, and the limits.
+// Only async-signal-safe calls; a step that fails ends the child with 127.
+void prepare_child(const RunOptions& options) {
+    if (options.standard_output == StandardOutput::dev_full) {
+        const int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(127);
+        close(full);
+    } else if (options.standard_output == StandardOutput::closed) {
+        close(STDOUT_FILENO);
+    } else if (options.standard_output == StandardOutput::broken_pipe) {
+        int ends[2];
+        if (pipe(ends) != 0 || dup2(ends[1], STDOUT_FILENO) < 0) _exit(127);
+        close(ends[0]);
+        close(ends[1]);
+    }
+    if (options.default_sigpipe) signal(SIGPIPE, SIG_DFL);
+    if (options.address_space_bytes) {
+        const rlimit limit{as_rlim(*options.address_space_bytes), as_rlim(*options.address_space_bytes)};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
+    if (options.stack_bytes) {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_STACK, &limit) != 0) _exit(127);
+        limit.rlim_cur = as_rlim(*options.stack_bytes);
+        if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(127);
+    }
+}
+
+RunOptions with_limit(std::chrono::milliseconds limit) {
+    RunOptions options;
+    options.limit = limit;
+    return options;
+}
+
 }  // namespace
 
 RunResult run_program(const std::string& path, const std::string& input, std::chrono::milliseconds limit) {
-    return run_command({path}, input, limit);
+    return run_command({path}, input, with_limit(limit));
+}
+
+RunResult run_program(const std::string& path, const std::string& input, const RunOptions& options) {
+    return run_command({path}, input, options);
 }
 
 RunResult run_command(const std::vector<std::string>& command, const std::string& input,
                       std::chrono::milliseconds limit) {
+    return run_command(command, input, with_limit(limit));
+}
+
+RunResult run_command(const std::vector<std::string>& command, const std::string& input, const RunOptions& options) {
+    const std::chrono::milliseconds limit = options.limit;
     if (command.empty()) throw std::invalid_argument("run_command: no program to start");
     // Built before the fork: the child only calls what is safe there.
     std::vector<char*> argv;
@@ -69,6 +115,7 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
         dup2(in_pipe[0], STDIN_FILENO);
         dup2(out_pipe[1], STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
+        prepare_child(options);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -147,18 +194,23 @@ std::string from_crlf(const std::string& text, std::string& fault) {
 }
 
 RunResult run_deliverable(const std::string& deliverable, const std::string& input, std::chrono::milliseconds limit) {
+    return run_deliverable(deliverable, input, with_limit(limit));
+}
+
+RunResult run_deliverable(const std::string& deliverable, const std::string& input, const RunOptions& options) {
+    const std::chrono::milliseconds limit = options.limit;
     std::vector<std::string> command;
     const std::string launcher = setting("EXERCISE_LAUNCHER");
     if (!launcher.empty()) command.push_back(launcher);
     command.push_back(program_path(deliverable));
 
-    RunResult run = run_command(command, input, limit);
+    RunResult run = run_command(command, input, options);
     if (run.timed_out && setting("EXERCISE_RETRY_ON_TIMEOUT") == "1") {
         // The launcher itself can stall now and then; a program that really
         // hangs runs out of time again and fails.
         std::cout << "[  RETRY   ] " << deliverable << " did not end within " << limit.count() << " ms"
                   << (launcher.empty() ? "" : " under " + launcher) << "; started once more" << std::endl;
-        run = run_command(command, input, limit);
+        run = run_command(command, input, options);
     }
     if (setting("EXERCISE_NEWLINE") == "crlf") {
         run.out = from_crlf(run.out, run.line_end_fault);
@@ -211,6 +263,15 @@ std::vector<std::string> split_lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+long long figure_between(const std::string& text, const std::string& before, const std::string& after) {
+    if (text.size() <= before.size() + after.size() || text.compare(0, before.size(), before) != 0 ||
+        text.compare(text.size() - after.size(), after.size(), after) != 0)
+        return -1;
+    const std::string digits = text.substr(before.size(), text.size() - before.size() - after.size());
+    if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoll(digits);
 }
 
 void expect_dialogues(const std::string& deliverable, const std::vector<Case>& cases) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,32 @@ RunResult run_program(const std::string& path, const std::string& input,
 RunResult run_command(const std::vector<std::string>& command, const std::string& input,
                       std::chrono::milliseconds limit = kDefaultLimit);
 
+// Where the program's standard output goes: a pipe the run collects (the
+// default); /dev/full, where every write fails with ENOSPC; nowhere, the
+// descriptor closed, so that every write fails with EBADF; or a pipe whose
+// reading end is closed, where a write raises SIGPIPE or fails with EPIPE.
+enum class StandardOutput { pipe, dev_full, closed, broken_pipe };
+
+// A resource limit for RunOptions that stands for RLIM_INFINITY.
+inline constexpr std::uint64_t kUnlimited = UINT64_MAX;
+
+// How a run is started. The limits are set in the child before it starts the
+// program (soft and hard limit alike for the address space; the soft limit of
+// the stack, which the program itself reads); empty leaves the test's own.
+struct RunOptions {
+    StandardOutput standard_output = StandardOutput::pipe;
+    std::optional<std::uint64_t> address_space_bytes;  // RLIMIT_AS
+    std::optional<std::uint64_t> stack_bytes;          // RLIMIT_STACK
+    bool default_sigpipe = false;                      // SIGPIPE at its default action instead of ignored
+    std::chrono::milliseconds limit = kDefaultLimit;
+};
+
+// The runs above, started as `options` say. SIGPIPE is ignored in the program,
+// as in every run, unless the options say otherwise.
+RunResult run_program(const std::string& path, const std::string& input, const RunOptions& options);
+RunResult run_command(const std::vector<std::string>& command, const std::string& input,
+                      const RunOptions& options);
+
 // The build under test. CTest sets these per build; without them the programs
 // are those of this build tree's bin/, started directly.
 //   EXERCISE_BIN_DIR           folder of the programs
@@ -46,6 +74,8 @@ std::string program_path(const std::string& deliverable);
 // so on standard output; when the second run runs out of time too, it fails.
 RunResult run_deliverable(const std::string& deliverable, const std::string& input,
                           std::chrono::milliseconds limit = kDefaultLimit);
+RunResult run_deliverable(const std::string& deliverable, const std::string& input,
+                          const RunOptions& options);
 
 // Turns text-mode line ends back into "\n": each "\r\n" becomes "\n", and the
 // first "\n" without a "\r" before it is described in `fault` (left empty when
@@ -81,5 +111,10 @@ RunResult run_clean(const std::string& deliverable, const std::string& input,
 // The lines of a program's output, without their line ends; text after the last
 // line end, if any, is the last element.
 std::vector<std::string> split_lines(const std::string& text);
+
+// The figure of a line whose other parts are fixed: the number n when `text` is
+// exactly before + n + after (n written in decimal digits), otherwise -1. For
+// refusals whose figure follows the build, such as the depth a stack holds.
+long long figure_between(const std::string& text, const std::string& before, const std::string& after);
 
 }  // namespace testing_support

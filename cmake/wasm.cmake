@@ -12,12 +12,12 @@
 # allocation fails and the program refuses it.
 set(WASM_MAXIMUM_MEMORY_BYTES 4294967296 CACHE STRING "Largest memory a program may grow to, in bytes")
 
-# Allocation failure is a std::bad_alloc that the programs catch, so
-# exceptions stay on. They are WebAssembly's own exceptions (Node 20, Chromium,
-# Firefox and Safari have them): the runtime's other kind routes every call
-# that may throw through a JavaScript function, which slows the recursive
-# strategies and takes so much of the engine's stack that recursion ends near
-# 2,100 calls instead of near 9,000.
+# Exceptions stay on, so that the library's C++ behaves as in the native
+# builds. They are WebAssembly's own (Node 20, Chromium, Firefox and Safari
+# have them): the runtime's other kind routes every call that may throw
+# through a JavaScript function, which slows the recursive strategies and
+# takes so much of the engine's stack that recursion ends near 2,100 calls
+# instead of near 9,000.
 add_compile_options(-fwasm-exceptions)
 set(WASM_GLUE ${CMAKE_SOURCE_DIR}/web/glue)
 add_link_options(

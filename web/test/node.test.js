@@ -71,8 +71,8 @@ test('a failed write ends both builds alike', { skip: noNative || (!fs.existsSyn
 });
 
 test('the deepest recursion each budget serves runs under Node', async (t) => {
-  for (const { program, over, served } of DEEPEST) {
-    await t.test(program, () => {
+  for (const { program, strategy, over, served } of DEEPEST) {
+    await t.test(`${program}: ${strategy}`, () => {
       const run = (input) => spawnSync(process.execPath, [path.join(WASM, `${program}.js`)], { input, timeout: 120000 });
       const refused = run(over);
       assert.equal(refused.status, 0);
@@ -82,7 +82,7 @@ test('the deepest recursion each budget serves runs under Node', async (t) => {
       assert.equal(deepest.stderr.toString(), '');
       assert.equal(deepest.status, 0);
       assert.doesNotMatch(deepest.stdout.toString(), /Refused/);
-      t.diagnostic(`${program}: ${depth}`);
+      t.diagnostic(`${strategy}: ${depth}`);
     });
   }
 });

@@ -257,7 +257,7 @@ test('Compare strategies times every strategy on one instance and marks those st
 });
 
 test('the deepest recursion each budget serves runs in a worker', async (t) => {
-  for (const { program, over, served } of DEEPEST) {
+  for (const { program, strategy, over, served } of DEEPEST) {
     await open(program);
     await setInput(over);
     const depth = servedDepth((await run()).output);
@@ -267,7 +267,7 @@ test('the deepest recursion each budget serves runs in a worker', async (t) => {
     assert.equal(result.status, 'exit 0', `${program} at depth ${depth}: ${result.notice}`);
     assert.equal(result.notice, '');
     assert.doesNotMatch(result.output, /Refused/);
-    t.diagnostic(`${program}: ${depth}`);
+    t.diagnostic(`${strategy}: ${depth}`);
   }
 });
 

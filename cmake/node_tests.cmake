@@ -8,6 +8,8 @@ endif()
 set(HOST_TESTS_LAUNCHER ${NODE_EXECUTABLE})
 # libc++, not libstdc++: the string capacity and the order of equal sort keys
 # are those the allowed-output rule accepts, not byte for byte the tables'.
-set(HOST_TESTS_ENVIRONMENT "")
+set(HOST_TESTS_ENVIRONMENT
+    # Node opens a closed standard output on /dev/null before the program runs.
+    EXERCISE_CLOSED_OUTPUT_REOPENED=1)
 set(HOST_TESTS_FIXTURE "")
 set(HOST_TESTS_ROBUSTNESS_FILTER "")

@@ -40,7 +40,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / "bench" / "out"
 TOOLS = OUT / "tools"
-BIN = ROOT / "build" / "bin"
+DEFAULT_BIN = ROOT / "build" / "bin"
+BIN = DEFAULT_BIN
 
 # Targets: time of a linear or n log n program within 1.5 times the floor;
 # a tabulation table filled at 2 ns per cell or less; peak memory beyond an idle
@@ -188,18 +189,19 @@ def timed(command, stdin_path, stdout=os.devnull):
     return Run(float(report[0]), int(report[1]), int(report[2]), float(report[3]))
 
 
-def record(b, stdin_path):
+def record(b, stdin_path, bin_dir=None, tag=""):
     """One run with every write to standard output logged; returns the recording's path prefix,
     the exit status and standard error (empty unless something, a sanitizer say, complained).
     Started directly: the preloaded logger must see only the program."""
-    prefix = OUT / "recordings" / b.name.replace("/", "-")
+    bin_dir = bin_dir or BIN
+    prefix = OUT / "recordings" / (b.name.replace("/", "-") + tag)
     prefix.parent.mkdir(parents=True, exist_ok=True)
     # A sanitizer build insists on coming first among the loaded libraries; the logger only wraps two calls.
     sanitizer = os.environ.get("ASAN_OPTIONS", "")
     env = dict(os.environ, LD_PRELOAD=str(TOOLS / "libwrite_log.so"), BENCH_WRITE_LOG=f"{prefix}.writes",
                ASAN_OPTIONS=(sanitizer + ":" if sanitizer else "") + "verify_asan_link_order=0")
     with open(stdin_path, "rb") as stdin, open(f"{prefix}.out", "wb") as out:
-        run = subprocess.run([BIN / b.program], stdin=stdin, stdout=out, stderr=subprocess.PIPE, env=env)
+        run = subprocess.run([bin_dir / b.program], stdin=stdin, stdout=out, stderr=subprocess.PIPE, env=env)
     return prefix, run.returncode, run.stderr
 
 
@@ -221,6 +223,18 @@ def measure(b, runs):
             if line.startswith(b"Refused:"):
                 row.note = line.decode(errors="replace").strip()
                 break
+    if not Path(f"{prefix}.writes").exists():
+        # No write reached the logger: libc++ writes standard output through C
+        # stdio, whose own calls to write the logger cannot see. The floor then
+        # replays the flushes of the default build, whose output must be the same.
+        if BIN == DEFAULT_BIN or not (DEFAULT_BIN / b.program).exists():
+            row.note = "no write of the program could be logged"
+            return row
+        reference, status, errors = record(b, stdin_path, DEFAULT_BIN, "-default")
+        if status != 0 or errors or not same_bytes(output, Path(f"{reference}.out")):
+            row.note = "the output differs from the default build's"
+            return row
+        prefix = reference
     row.writes = Path(f"{prefix}.writes").stat().st_size // 4
     floor = [TOOLS / "io_floor", b.kinds, prefix]
     replay = Path(f"{prefix}.floor")

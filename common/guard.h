@@ -320,8 +320,8 @@ inline bool memo_serves_words(int n, int m, int side, std::size_t frame_bytes) {
 
 inline bool table_serves_words(int n, int m) {
     if (table_fits(n + 1LL, m + 1LL, sizeof(int))) return true;
-    refuse("tabulation serves tables of at most " + budget_text() + "; words of " + std::to_string(n) + " and " + std::to_string(m) +
-           " characters need more");
+    refuse("tabulation serves tables of at most " + budget_text() + "; words of " + std::to_string(n) + " and " +
+           std::to_string(m) + " characters need more");
     return false;
 }
 

@@ -104,8 +104,8 @@ int main() {
         std::cout << "Number of ways coin can be exchanged using Recusion is: " << ways << std::endl;
     } else {
         if (amount >= 0 && !guard::table_fits(amount + 1LL, n + 1LL, sizeof(int)))
-            return guard::refuse("the ways table serves at most " + guard::budget_text() + "; amount " + std::to_string(amount) + " with " +
-                                 std::to_string(n) + " denominations needs more");
+            return guard::refuse("the ways table serves at most " + guard::budget_text() + "; amount " +
+                                 std::to_string(amount) + " with " + std::to_string(n) + " denominations needs more");
         const guard::MemoryUse table("the ways table",
                                      guard::bytes_of((amount + 1LL) * (n + 1LL), sizeof(int)));
         const int ways = dpgetCount(coins.data(), n, amount);

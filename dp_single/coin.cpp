@@ -22,6 +22,8 @@
 
 constexpr int kUnfilled = std::numeric_limits<int>::max();
 
+// The coins by value, as every function of the collection takes its vectors.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 int coinChange(std::vector<int> coins, int amount) {
     if (coins.empty()) return -1;
     std::vector<int> table(static_cast<std::size_t>(amount) + 1, kUnfilled);

@@ -22,7 +22,8 @@ void sol(std::vector<std::vector<int>> triples, int n) {
     auto append = [&result](int value) {
         if (!guard::fits_in_memory(static_cast<long long>(result.size()) + 1, sizeof(int)))
             guard::refuse_and_exit("the result list serves at most " +
-                                   std::to_string(guard::kMemoryBudgetBytes / sizeof(int)) + " values within " + guard::budget_text());
+                                   std::to_string(guard::kMemoryBudgetBytes / sizeof(int)) + " values within " +
+                                   guard::budget_text());
         result.push_back(value);
     };
     for (int i = 0; i + 1 < n; ++i) {  // i + 1 < n, not i < n - 1, which overflows for the smallest int

@@ -69,7 +69,7 @@ void ranked(std::vector<int> values, int n) {
         const int c = count[sorted[i].first];
         if (c > 1) {
             for (int k = i; k < i + c; ++k) {
-                group_sum = static_cast<long long>(group_sum + rank[k]);
+                group_sum = static_cast<long long>(static_cast<double>(group_sum) + rank[k]);
                 ++f1;
             }
             const double mean = static_cast<double>(group_sum) / c;

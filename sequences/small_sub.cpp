@@ -16,6 +16,8 @@
 
 #include "common/guard.h"
 
+// Both words by value, as every function of the collection takes its strings.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 long long smallest_common_substrings(std::string first, std::string second) {
     std::int8_t counter[256] = {};
     long long carried[256] = {};  // occurrences moved out of a full counter

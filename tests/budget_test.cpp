@@ -1,10 +1,12 @@
-// The memory budget and the checked arithmetic of common/, tested on the host
-// with the figures of other targets: the budget a 32-bit target gets, tables
-// whose byte count wraps a 32-bit std::size_t, and the plain C++ overflow checks
-// that stand in for the compiler's where it has none.
+// The memory budget, the checked arithmetic and the table storage of common/,
+// tested on the host with the figures of other targets: the budget a 32-bit
+// target gets, tables whose byte count wraps a 32-bit std::size_t, the plain C++
+// overflow checks that stand in for the compiler's where it has none, and block
+// sizes whose rounding to huge pages would wrap.
 
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 #include "common/guard.h"
 #include "common/portable.h"
+#include "common/table_storage.h"
 
 namespace {
 
@@ -132,6 +135,36 @@ TEST(CheckedArithmetic, PlainChecksAreExactAtTheIntLimits) {
     EXPECT_EQ(result, -2147483647 - 1);
     EXPECT_TRUE(portable::plain_sub_overflows(0, -2147483647 - 1, &result));
     EXPECT_TRUE(portable::plain_add_overflows(-2147483647 - 1, -1, &result));
+}
+
+// Large blocks come from the aligned operator new on 2 MiB boundaries and go
+// back through the matching delete (which the sanitizer builds check); small
+// ones are plain blocks.
+TEST(TableStorage, LargeTablesAreAlignedToHugePagesAndSmallOnesAreNot) {
+    const std::size_t large = 3 * table_storage::kHugePage / sizeof(int) + 1;
+    table_storage::Table<int> table(large, 7);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(table.data()) % table_storage::kHugePage, 0u);
+    table.back() = 9;
+    EXPECT_EQ(table.front() + table.back(), 16);
+    table_storage::Table<int> small(100, 1);
+    EXPECT_EQ(small[99], 1);
+}
+
+// A count whose bytes fit std::size_t but whose rounding up to whole huge pages
+// would wrap to a few bytes must fail, not hand out a block far too small.
+TEST(TableStorage, CountsWhoseRoundedSizeWouldWrapAreNotServed) {
+    table_storage::HugePageAllocator<int> allocator;
+    const std::size_t largest = std::numeric_limits<std::size_t>::max();
+    for (const std::size_t count : {largest / sizeof(int), (largest - table_storage::kHugePage / 2) / sizeof(int),
+                                    (largest - table_storage::kHugePage) / sizeof(int) + 1}) {
+        SCOPED_TRACE(count);
+        EXPECT_THROW(
+            {
+                int* block = allocator.allocate(count);
+                allocator.deallocate(block, count);  // reached only by the fault, which would hand out a block
+            },
+            std::bad_alloc);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,15 @@ using testing_support::expect_dialogues;
 using testing_support::figure_between;
 using testing_support::run_clean;
 
+// The pieces one after another, appended to one string: the loops below build
+// many inputs and outputs, and a chain of + would make a temporary per piece.
+template <typename... Pieces>
+std::string cat(const Pieces&... pieces) {
+    std::string whole;
+    (whole += ... += pieces);
+    return whole;
+}
+
 // Recursions that every build serves: this many levels fit a stack of 1 MiB
 // (that of a Windows program) with the frames of every build, the sanitizers'
 // included. The edges of the stack itself are tested per build in
@@ -233,10 +242,11 @@ TEST(EditDistanceMenu, AllStrategiesAgreeOnSmallRandomWords) {
     };
     for (int round = 0; round < 30; ++round) {
         const std::string a = word(), b = word();
-        SCOPED_TRACE("words " + a + " and " + b);
-        const std::string distance = last_number(run_clean("edit_distance_menu", a + " " + b + " 3").out);
+        SCOPED_TRACE(cat("words ", a, " and ", b));
+        const std::string distance = last_number(run_clean("edit_distance_menu", cat(a, " ", b, " 3")).out);
         for (const auto& [choice, strategy] : kEditChoices)
-            EXPECT_EQ(run_clean("edit_distance_menu", a + " " + b + " " + choice).out, edit_answer(strategy, distance));
+            EXPECT_EQ(run_clean("edit_distance_menu", cat(a, " ", b, " ", choice)).out,
+                      edit_answer(strategy, distance));
     }
 }
 
@@ -289,8 +299,8 @@ TEST(KnapsackMenu, EveryStrategyGivesTheSameBestValue) {
     std::vector<Case> cases;
     for (const Instance& i : instances)
         for (const auto& [choice, strategy] : kKnapsackChoices)
-            cases.push_back({i.label + " by " + strategy, knapsack_input(i.k, choice + "\n0\n"),
-                             kKnapsackHead + knapsack_line(strategy, i.best) + kKnapsackMenu + kKnapsackEnd});
+            cases.push_back({cat(i.label, " by ", strategy), knapsack_input(i.k, cat(choice, "\n0\n")),
+                             cat(kKnapsackHead, knapsack_line(strategy, i.best), kKnapsackMenu, kKnapsackEnd)});
     expect_dialogues("knapsack_menu", cases);
 }
 
@@ -416,8 +426,8 @@ TEST(KnapsackMenu, AllStrategiesAgreeOnSmallRandomInstances) {
         SCOPED_TRACE(input);
         const std::string out = run_clean("knapsack_menu", input).out;
         const std::string best = knapsack_results(out).at(0);
-        EXPECT_EQ(out, kKnapsackHead + knapsack_line("recusion", best) + knapsack_line("memoization", best) +
-                           knapsack_line("tabulation", best) + kKnapsackMenu + kKnapsackEnd);
+        EXPECT_EQ(out, cat(kKnapsackHead, knapsack_line("recusion", best), knapsack_line("memoization", best),
+                           knapsack_line("tabulation", best), kKnapsackMenu, kKnapsackEnd));
     }
 }
 
@@ -438,7 +448,7 @@ TEST(FibonacciMenu, EveryStrategyGivesTheSameNumber) {
     std::vector<Case> cases;
     for (const auto& [n, number] : numbers)
         for (const auto& [choice, strategy] : kFibChoices)
-            cases.push_back({"F(" + n + ") by " + strategy, n + "\n" + choice + "\n", fib_answer(n, strategy, number)});
+            cases.push_back({cat("F(", n, ") by ", strategy), cat(n, "\n", choice, "\n"), fib_answer(n, strategy, number)});
     cases.push_back({"F(46) by memoization", "46 1", fib_answer("46", "Memoization", "1836311903")});
     cases.push_back({"F(46) by tabulation", "46 2", fib_answer("46", "Tabulation", "1836311903")});
     expect_dialogues("fibonacci_menu", cases);
@@ -475,7 +485,7 @@ TEST(FibonacciMenu, AllStrategiesAgreeOnEverySmallIndex) {
         SCOPED_TRACE("F(" + index + ")");
         const std::string number = last_number(run_clean("fibonacci_menu", index + " 3").out);
         for (const auto& [choice, strategy] : kFibChoices)
-            EXPECT_EQ(run_clean("fibonacci_menu", index + " " + choice).out, fib_answer(index, strategy, number));
+            EXPECT_EQ(run_clean("fibonacci_menu", cat(index, " ", choice)).out, fib_answer(index, strategy, number));
     }
 }
 

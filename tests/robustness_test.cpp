@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "rules/allowed_output.h"
 
 namespace {
 
@@ -71,7 +72,11 @@ void expect_refusal_is_the_last_line(const std::string& out) {
 void expect_robust(const Program& p, const std::string& label, const std::string& input, const std::string& start) {
     SCOPED_TRACE(p.deliverable + ": " + label);
     const RunResult run = run_clean(p.deliverable, input, kLimit);
-    EXPECT_EQ(run.out.substr(0, start.size()), start) << "the output does not start as the dialogue fixes it";
+    // The fixed start goes through the rule of allowed outputs too: for string_ops,
+    // which reads nothing, it is the whole output, and its capacity line is the library's.
+    std::string why;
+    EXPECT_TRUE(allowed_output::allowed(p.deliverable, input, start, run.out.substr(0, start.size()), &why))
+        << "the output does not start as the dialogue fixes it: " << why;
     expect_refusal_is_the_last_line(run.out);
 }
 
@@ -339,7 +344,8 @@ TEST_P(Robustness, HostileInputsOfTheProgram) {
     for (const Hostile& c : p.hostile) {
         SCOPED_TRACE(p.deliverable + ": " + c.label);
         const RunResult run = run_clean(p.deliverable, c.input, kLimit);
-        EXPECT_EQ(run.out, c.expected);
+        std::string why;
+        EXPECT_TRUE(allowed_output::allowed(p.deliverable, c.input, c.expected, run.out, &why)) << why;
         expect_refusal_is_the_last_line(run.out);
     }
 }

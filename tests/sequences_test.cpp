@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -114,16 +115,20 @@ void expect_tallies(const std::vector<Tally>& cases) {
         ASSERT_FALSE(ends_in_line_end) << "output:\n" << out;
         ASSERT_EQ(lines.size(), listed + 1) << "output:\n" << out;
 
+        // Positions in the lines as iterator offsets, which are signed.
+        const auto count = [](const std::vector<std::string>& list) {
+            return static_cast<std::ptrdiff_t>(list.size());
+        };
         auto next = lines.begin();
-        const std::vector<std::string> registry(next, next + c.registry.size());
-        next += c.registry.size();
+        const std::vector<std::string> registry(next, next + count(c.registry));
+        next += count(c.registry);
         std::vector<std::string> members;
         for (std::size_t k = 0; k < c.members.size(); ++k, next += 2) {
             EXPECT_EQ(*next, "r1") << "output:\n" << out;
             members.push_back(*(next + 1));
         }
-        const std::vector<std::string> groups(next, next + c.groups.size());
-        next += c.groups.size();
+        const std::vector<std::string> groups(next, next + count(c.groups));
+        next += count(c.groups);
 
         EXPECT_EQ(sorted(registry), sorted(c.registry));
         EXPECT_EQ(sorted(members), sorted(c.members));

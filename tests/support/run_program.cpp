@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/allowed_output.h"
+
 namespace testing_support {
 namespace {
 
@@ -99,6 +101,7 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
     if (command.empty()) throw std::invalid_argument("run_command: no program to start");
     // Built before the fork: the child only calls what is safe there.
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 
@@ -278,7 +281,12 @@ void expect_dialogues(const std::string& deliverable, const std::vector<Case>& c
     for (const Case& c : cases) {
         SCOPED_TRACE(deliverable + ": " + c.label);
         RunResult run = run_clean(deliverable, c.input);
-        EXPECT_EQ(run.out, c.expected);
+        // Byte equality, except where the dialogue leaves an order or a figure to the library.
+        std::string why;
+        if (!allowed_output::allowed(deliverable, c.input, c.expected, run.out, &why))
+            ADD_FAILURE() << why << "\nexpected:\n"
+                          << allowed_output::numbered_listing(c.expected) << "actual:\n"
+                          << allowed_output::numbered_listing(run.out);
     }
 }
 

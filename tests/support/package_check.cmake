@@ -1,0 +1,38 @@
+# Makes the .deb of the build with cpack and checks what it carries: every
+# program below /opt/exercise-collection/bin, the licence and the examples
+# below its documentation folder, and nothing outside /opt/exercise-collection.
+#   cmake -DBUILD_DIR=<build> -DCPACK=<cpack> -DDPKG_DEB=<dpkg-deb> -DDOC_DIR=share/doc/<project>
+#         -DPROGRAMS=<deliverable;...> -P package_check.cmake
+cmake_minimum_required(VERSION 3.25)
+file(GLOB old ${BUILD_DIR}/packages/*.deb)
+if(old)
+  file(REMOVE ${old})
+endif()
+execute_process(COMMAND ${CPACK} -G DEB WORKING_DIRECTORY ${BUILD_DIR}
+                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+file(GLOB debs ${BUILD_DIR}/packages/*.deb)
+list(LENGTH debs count)
+if(NOT status EQUAL 0 OR NOT count EQUAL 1)
+  message(FATAL_ERROR "cpack made ${count} packages, status ${status}:\n${log}")
+endif()
+execute_process(COMMAND ${DPKG_DEB} --contents ${debs} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb --contents failed: ${status}")
+endif()
+
+set(root ./opt/exercise-collection)
+string(REGEX MATCHALL "\\./[^\n]*" paths "${listing}")
+set(wanted ${root}/${DOC_DIR}/LICENSE ${root}/${DOC_DIR}/README.md)
+foreach(program IN LISTS PROGRAMS)
+  list(APPEND wanted ${root}/bin/${program} ${root}/${DOC_DIR}/examples/${program}.txt)
+endforeach()
+foreach(path IN LISTS wanted)
+  if(NOT path IN_LIST paths)
+    message(FATAL_ERROR "the package lacks ${path}:\n${listing}")
+  endif()
+endforeach()
+foreach(path IN LISTS paths)
+  if(NOT path MATCHES "^(\\./|\\./opt/|${root}/.*)$")
+    message(FATAL_ERROR "the package puts ${path} outside ${root}")
+  endif()
+endforeach()

@@ -3,7 +3,7 @@
 //
 //   run_once INPUT OUTPUT COMMAND ARGS...
 //
-// prints "<wall seconds> <peak KiB> <exit status> <system seconds>".
+// prints "<wall seconds> <peak KiB> <exit status> <system seconds> <user seconds>".
 //
 // The peak a child reports includes what its process held before it replaced
 // itself with the command, so the process that forks must be small: this one
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) * 1e-9;
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     const double system = static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec * 1e-6;
-    std::printf("%.6f %ld %d %.6f\n", seconds, usage.ru_maxrss, code, system);
+    const double user = static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec * 1e-6;
+    std::printf("%.6f %ld %d %.6f %.6f\n", seconds, usage.ru_maxrss, code, system, user);
     return 0;
 }

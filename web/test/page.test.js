@@ -271,6 +271,18 @@ test('the deepest recursion each budget serves runs in a worker', async (t) => {
   }
 });
 
+test("the page's catalogue holds every program under its folder, with its section of the guide", async () => {
+  await open(PROGRAMS[0]);
+  const catalogue = await page.evaluate(() => [...PROGRAMS.values()].map(({ name, subsystem }) => ({ name, subsystem })));
+  assert.deepEqual(catalogue.map(({ name }) => name).sort(), PROGRAMS);
+  const readme = fs.readFileSync(path.join(ROOT, 'README.md'), 'utf8');
+  for (const { name, subsystem } of catalogue) {
+    assert.match(readme, new RegExp(`^\\| \\[?\`${name}\`.*\\| \`${subsystem}/[^/|]+\\.cpp\` \\|$`, 'm'), `${name} in ${subsystem}/`);
+    const guide = path.join(ROOT, 'docs', 'guide', `${subsystem}.md`);
+    if (fs.existsSync(guide)) assert.ok(fs.readFileSync(guide, 'utf8').includes(`<a id="${name}"></a>`), `${name}'s section in ${guide}`);
+  }
+});
+
 test('the page asks for nothing beyond its own origin', () => {
   assert.ok(requests.length > 0);
   const foreign = requests.filter((url) => !url.startsWith(`${origin}/`) && !url.startsWith('data:'));

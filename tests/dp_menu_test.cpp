@@ -94,6 +94,20 @@ TEST(SubsequenceMenu, EveryOtherChoiceRunsTheRecursion) {
     });
 }
 
+// Where standard input is in text mode (Windows) a byte 0x1A ends it: the
+// word it stands in ends there and nothing after it is read, so the choice
+// that follows reads as 0. Elsewhere it is a byte of the word.
+TEST(SubsequenceMenu, AByte0x1AEndsTheInputOnlyInTextMode) {
+    const bool text_mode = testing_support::text_mode_streams();
+    expect_dialogues("subsequence_menu", {
+        {"inside the first word", "abc\x1a abc 2",
+         text_mode ? lcs_answer("recursion", "0") : lcs_answer("tabulation", "3")},
+        {"after the second word", "abc abc\x1a 2", text_mode ? lcs_same(3) : lcs_answer("tabulation", "3")},
+        {"after the choice, with CR LF line ends", "abcde\r\nace\r\n2\x1a\r\n1\r\n",
+         lcs_answer("tabulation", "3")},
+    });
+}
+
 // Two different words of n characters that share a long but not total subsequence.
 std::pair<std::string, std::string> long_words(std::size_t n, unsigned seed) {
     std::mt19937 random(seed);

@@ -69,7 +69,9 @@ void expect_refusal_is_the_last_line(const std::string& out) {
     EXPECT_EQ(out.find('\n', at), out.size() - 1) << "a refusal is not the whole last line";
 }
 
-void expect_robust(const Program& p, const std::string& label, const std::string& input, const std::string& start) {
+// Checks the run and returns its output.
+std::string expect_robust(const Program& p, const std::string& label, const std::string& input,
+                          const std::string& start) {
     SCOPED_TRACE(p.deliverable + ": " + label);
     const RunResult run = run_clean(p.deliverable, input, kLimit);
     // The fixed start goes through the rule of allowed outputs too: for string_ops,
@@ -78,6 +80,7 @@ void expect_robust(const Program& p, const std::string& label, const std::string
     EXPECT_TRUE(allowed_output::allowed(p.deliverable, input, start, run.out.substr(0, start.size()), &why))
         << "the output does not start as the dialogue fixes it: " << why;
     expect_refusal_is_the_last_line(run.out);
+    return run.out;
 }
 
 // Replaces token k of the valid input and checks the run.
@@ -303,10 +306,24 @@ std::vector<Program> programs() {
 
 class Robustness : public testing::TestWithParam<Program> {};
 
+// Where standard input is in text mode (Windows), a byte 0x1A ends it too: the
+// run must then be the one of the input cut there, whatever follows the byte.
+// The byte comes right after a token, so that where a word is read it ends the
+// word as well.
 TEST_P(Robustness, InputEndingAtEveryToken) {
     const Program& p = GetParam();
-    for (std::size_t k = 0; k <= p.tokens.size(); ++k)
-        expect_robust(p, "input ending before token " + std::to_string(k), join(p.tokens, k), fixed_before(p, k));
+    for (std::size_t k = 0; k <= p.tokens.size(); ++k) {
+        const std::string cut = join(p.tokens, k);
+        const std::string out =
+            expect_robust(p, "input ending before token " + std::to_string(k), cut, fixed_before(p, k));
+        if (!testing_support::text_mode_streams()) continue;
+        std::string ended = cut;
+        if (!ended.empty()) ended.pop_back();  // the separator after token k - 1
+        ended += "\x1a ";
+        for (std::size_t j = k; j < p.tokens.size(); ++j) ended += p.tokens[j] + " ";
+        SCOPED_TRACE(p.deliverable + ": a byte 0x1A before token " + std::to_string(k));
+        EXPECT_EQ(run_clean(p.deliverable, ended, kLimit).out, out);
+    }
 }
 
 TEST_P(Robustness, GarbageAtEveryToken) {
@@ -348,6 +365,18 @@ TEST_P(Robustness, HostileInputsOfTheProgram) {
         EXPECT_TRUE(allowed_output::allowed(p.deliverable, c.input, c.expected, run.out, &why)) << why;
         expect_refusal_is_the_last_line(run.out);
     }
+}
+
+// Carriage returns are whitespace to formatted extraction, and text-mode input
+// drops the one before each line feed: CR LF line ends read as plain ones on
+// every build.
+TEST_P(Robustness, CarriageReturnLineFeedLineEndsReadAsLineFeeds) {
+    const Program& p = GetParam();
+    const std::string input = join(p.tokens, p.tokens.size());
+    std::string with_crlf;
+    for (char c : input) with_crlf += c == '\n' ? "\r\n" : std::string(1, c);
+    SCOPED_TRACE(p.deliverable + ": the valid input with CR LF line ends");
+    EXPECT_EQ(run_clean(p.deliverable, with_crlf, kLimit).out, run_clean(p.deliverable, input, kLimit).out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Robustness, testing::ValuesIn(programs()),

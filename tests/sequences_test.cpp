@@ -261,6 +261,18 @@ TEST(CharOverlap, CountsPositionPairsHoldingTheSameCharacter) {
     });
 }
 
+// A byte 0x1A is a byte of a word like any other, except where standard input
+// is in text mode (Windows): there it ends the input, word included.
+TEST(CharOverlap, AByte0x1AEndsTheInputOnlyInTextMode) {
+    const bool text_mode = testing_support::text_mode_streams();
+    expect_dialogues("char_overlap", {
+        {"inside the first word", "ab\x1a" "cd ab", text_mode ? "0\n" : "2\n"},
+        {"between the words", "ab \x1a" "ab", text_mode ? "0\n" : "2\n"},
+        {"inside the second word, after its shared bytes", "abc ab\x1a" "c", text_mode ? "2\n" : "3\n"},
+        {"with CR LF line ends", "abc\r\nab\r\n", "2\n"},
+    });
+}
+
 TEST(CharOverlap, RepeatedCharactersCountExactlyBeyondTheSignedByteRange) {
     struct Repeat { std::size_t first, second; };
     std::vector<Case> cases;

@@ -4,17 +4,8 @@
 #   cmake -DBUILD_DIR=<build> -DCPACK=<cpack> -DDPKG_DEB=<dpkg-deb> -DDOC_DIR=share/doc/<project>
 #         -DPROGRAMS=<deliverable;...> -P package_check.cmake
 cmake_minimum_required(VERSION 3.25)
-file(GLOB old ${BUILD_DIR}/packages/*.deb)
-if(old)
-  file(REMOVE ${old})
-endif()
-execute_process(COMMAND ${CPACK} -G DEB WORKING_DIRECTORY ${BUILD_DIR}
-                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-file(GLOB debs ${BUILD_DIR}/packages/*.deb)
-list(LENGTH debs count)
-if(NOT status EQUAL 0 OR NOT count EQUAL 1)
-  message(FATAL_ERROR "cpack made ${count} packages, status ${status}:\n${log}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/make_package.cmake)
+make_package(DEB deb debs)
 execute_process(COMMAND ${DPKG_DEB} --contents ${debs} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb --contents failed: ${status}")

@@ -208,10 +208,19 @@ RunResult run_deliverable(const std::string& deliverable, const std::string& inp
     command.push_back(program_path(deliverable));
 
     RunResult run = run_command(command, input, options);
-    if (run.timed_out && setting("EXERCISE_RETRY_ON_TIMEOUT") == "1") {
-        // The launcher itself can stall now and then; a program that really
-        // hangs runs out of time again and fails.
-        std::cout << "[  RETRY   ] " << deliverable << " did not end within " << limit.count() << " ms"
+    // A launcher can fail on its own now and then: stall, or fail to start the
+    // program at all (it then says so in its own words, which no program of
+    // the collection writes). Such a run is started once more; a program that
+    // really hangs runs out of time again and fails.
+    const std::string not_started = setting("EXERCISE_LAUNCH_FAILURE");
+    std::string retry_reason;
+    if (run.timed_out && setting("EXERCISE_RETRY_ON_TIMEOUT") == "1")
+        retry_reason = "did not end within " + std::to_string(limit.count()) + " ms";
+    else if (!not_started.empty() && run.exit_status != 0 &&
+             (run.out.find(not_started) != std::string::npos || run.err.find(not_started) != std::string::npos))
+        retry_reason = "was not started (\"" + not_started + "\", status " + std::to_string(run.exit_status) + ")";
+    if (!retry_reason.empty()) {
+        std::cout << "[  RETRY   ] " << deliverable << " " << retry_reason
                   << (launcher.empty() ? "" : " under " + launcher) << "; started once more" << std::endl;
         run = run_command(command, input, options);
     }
@@ -227,10 +236,13 @@ RunResult run_clean(const std::string& deliverable, const std::string& input, st
     RunResult run = run_deliverable(deliverable, input, limit);
     EXPECT_FALSE(run.timed_out) << deliverable << " did not end within the time limit";
     EXPECT_EQ(run.line_end_fault, "") << deliverable << " wrote a line end without its carriage return";
-    EXPECT_EQ(run.exit_status, 0) << deliverable << " exit status";
+    EXPECT_EQ(run.exit_status, 0) << deliverable << " exit status; its output begins with\n"
+                                  << run.out.substr(0, 400) << "\n(end of the excerpt)";
     EXPECT_EQ(run.err, "") << deliverable << " wrote to standard error";
     return run;
 }
+
+bool text_mode_streams() { return setting("EXERCISE_NEWLINE") == "crlf"; }
 
 int target_bits(const std::string& deliverable) {
     const std::string path = program_path(deliverable);
@@ -281,12 +293,17 @@ void expect_dialogues(const std::string& deliverable, const std::vector<Case>& c
     for (const Case& c : cases) {
         SCOPED_TRACE(deliverable + ": " + c.label);
         RunResult run = run_clean(deliverable, c.input);
-        // Byte equality, except where the dialogue leaves an order or a figure to the library.
+        // Byte equality, except where the dialogue leaves an order or a figure to
+        // the library; byte equality throughout where the build's library is the
+        // one the tables were written with.
         std::string why;
-        if (!allowed_output::allowed(deliverable, c.input, c.expected, run.out, &why))
+        if (setting("EXERCISE_EXACT_OUTPUT") == "1") {
+            EXPECT_EQ(run.out, c.expected) << "the build's standard library is the tables' own: byte for byte";
+        } else if (!allowed_output::allowed(deliverable, c.input, c.expected, run.out, &why)) {
             ADD_FAILURE() << why << "\nexpected:\n"
                           << allowed_output::numbered_listing(c.expected) << "actual:\n"
                           << allowed_output::numbered_listing(run.out);
+        }
     }
 }
 

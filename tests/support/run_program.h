@@ -65,13 +65,18 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
 //   EXERCISE_NEWLINE           "crlf": each "\n" of standard output arrives as "\r\n"
 //   EXERCISE_RETRY_ON_TIMEOUT  "1": a run that ran out of time is started once more,
 //                              for a launcher that can stall on its own
+//   EXERCISE_EXACT_OUTPUT      "1": the build's standard library is the one the tables
+//                              were written with, so dialogues must match byte for byte
+//   EXERCISE_LAUNCH_FAILURE    the words in which the launcher says that it could
+//                              not start the program; such a run is started once more
 std::string program_path(const std::string& deliverable);
 
 // Runs a deliverable of the build under test, through its launcher. With CR LF
 // line ends each "\r\n" of the output becomes "\n" again, and a "\n" without
 // its "\r" is recorded in line_end_fault, so the result reads as a native run's.
-// A run that ran out of time and may be retried is started once more, and says
-// so on standard output; when the second run runs out of time too, it fails.
+// A run that ran out of time, or that the launcher could not start, is started
+// once more where the environment allows it, and says so on standard output;
+// the second run's result is the result.
 RunResult run_deliverable(const std::string& deliverable, const std::string& input,
                           std::chrono::milliseconds limit = kDefaultLimit);
 RunResult run_deliverable(const std::string& deliverable, const std::string& input,
@@ -81,6 +86,11 @@ RunResult run_deliverable(const std::string& deliverable, const std::string& inp
 // first "\n" without a "\r" before it is described in `fault` (left empty when
 // there is none). A "\r" of the program's own stays, so the mapping is exact.
 std::string from_crlf(const std::string& text, std::string& fault);
+
+// Whether the build under test has the text-mode standard streams of Windows
+// (EXERCISE_NEWLINE=crlf): output writes each "\n" as "\r\n"; input reads
+// "\r\n" as "\n" and ends at a byte 0x1A, as if nothing followed it.
+bool text_mode_streams();
 
 // Width in bits of std::size_t in the build under test: 32 for i686 and wasm32
 // builds, 64 for x86_64 ones, read from the header of the deliverable's program
@@ -98,10 +108,12 @@ struct Case {
     std::string expected;
 };
 
-// Runs every case of the table against the program and checks, for each, the
-// exact output, exit status 0, an empty standard error (so any sanitizer report
-// fails), an end inside the time limit and, where the build writes CR LF, every
-// line end in that form. Failures name the case's label.
+// Runs every case of the table against the program and checks, for each, that
+// the output is one its dialogue allows (allowed_output::allowed: the exact
+// bytes, but where the dialogue leaves an order or a figure open), exit status
+// 0, an empty standard error (so any sanitizer report fails), an end inside the
+// time limit and, where the build writes CR LF, every line end in that form.
+// Failures name the case's label.
 void expect_dialogues(const std::string& deliverable, const std::vector<Case>& cases);
 
 // The same checks for one run whose output is compared by the caller; returns the run.

@@ -12,6 +12,12 @@
 # allocation fails and the program refuses it.
 set(WASM_MAXIMUM_MEMORY_BYTES 4294967296 CACHE STRING "Largest memory a program may grow to, in bytes")
 
+# The stack is PROGRAM_STACK_BYTES (add_program links it and bounds the
+# recursions by it). The preset's 512 KiB is chosen for the engine's own call
+# stack, about 1 MB in Node and in a browser's worker, which every call also
+# takes from and no link flag sets: every recursion the budget then serves
+# fits there (docs/performance.md has the measured depths).
+
 # Exceptions stay on, so that the library's C++ behaves as in the native
 # builds. They are WebAssembly's own (Node 20, Chromium, Firefox and Safari
 # have them): the runtime's other kind routes every call that may throw

@@ -15,6 +15,8 @@ include(ExternalProject)
 
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/wine_tests.cmake)
+elseif(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/node_tests.cmake)
 else()
   message(FATAL_ERROR "No way to run the tests of a build for ${CMAKE_SYSTEM_NAME} is known: "
                       "configure with -DBUILD_TESTING=OFF")

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -30,11 +31,17 @@ constexpr std::size_t kBytesPerValue =
 // Writes a rank in the stream's default format for a double (six significant
 // digits by the %g rules, so 1.5, 3 and 1e+06). to_chars gives exactly those
 // bytes without a pass through the locale and printf for each of a million
-// ranks, which took more time than both sorts together.
+// ranks, which took more time than both sorts together. A standard library
+// without floating-point to_chars gets the same bytes from "%.6g".
 void print_rank(double rank) {
     char text[32];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     const char* end = std::to_chars(text, text + sizeof text, rank, std::chars_format::general, 6).ptr;
     std::cout.write(text, end - text);
+#else
+    const int length = std::snprintf(text, sizeof text, "%.6g", rank);
+    std::cout.write(text, length);
+#endif
 }
 
 void ranked(std::vector<int> values, int n) {

@@ -103,7 +103,16 @@ std::string write_error_line(const std::string& deliverable, int error) {
     return deliverable + ": cannot write the output: " + std::strerror(error) + "\n";
 }
 
+// Whether the launcher gives a program a standard output it found closed:
+// Node opens /dev/null in its place before any program code runs, so there a
+// closed standard output cannot be told from one sent to /dev/null.
+bool closed_output_reopened() {
+    const char* reopened = std::getenv("EXERCISE_CLOSED_OUTPUT_REOPENED");
+    return reopened != nullptr && std::string(reopened) == "1";
+}
+
 void expect_write_error(const std::string& deliverable, const std::string& input, const Destination& to) {
+    if (to.where == StandardOutput::closed && closed_output_reopened()) return;
     SCOPED_TRACE(deliverable + " writing to " + to.label);
     RunOptions options;
     options.standard_output = to.where;

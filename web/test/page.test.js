@@ -1,0 +1,290 @@
+// Browser tests of the practice page, in the chromium on PATH, driven by
+// playwright-core, against web/serve.js on a free loopback port.
+//
+//   node --test web/test/          (after the wasm preset's build)
+//
+// SITE_DIR (default build-wasm/site) is the site under test. Its outputs are
+// held against two references: the same module run by Node (node bin/<name>.js,
+// which must give the same bytes as the page: the page adds nothing and loses
+// nothing), and the native build in NATIVE_BIN_DIR (default build/bin), which
+// the wasm build must match byte for byte except where the dialogue leaves a
+// figure open (the capacity line of string_ops).
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test, before, after } = require('node:test');
+const { chromium } = require('playwright-core');
+const { serve } = require('../serve.js');
+const { CASES: DEEPEST, servedDepth } = require('./deepest_recursion.js');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const SITE = path.resolve(process.env.SITE_DIR || path.join(ROOT, 'build-wasm', 'site'));
+const NATIVE = path.resolve(process.env.NATIVE_BIN_DIR || path.join(ROOT, 'build', 'bin'));
+const CHROMIUM = process.env.CHROMIUM || findOnPath(['chromium', 'chromium-browser', 'google-chrome']);
+const PROGRAMS = fs.readdirSync(path.join(ROOT, 'examples')).map((file) => path.basename(file, '.txt')).sort();
+
+function findOnPath(names) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter))
+    for (const name of names) if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
+  return null;
+}
+
+let server, browser, page, origin;
+const requests = [];
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(SITE, 'index.html')), `no site in ${SITE}: build the wasm preset first`);
+  assert.ok(CHROMIUM, 'no chromium on PATH');
+  server = await serve(SITE, 0);
+  origin = `http://127.0.0.1:${server.address().port}`;
+  // Run as root (CI containers), chromium needs its sandbox off.
+  browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox'] });
+  page = await browser.newPage();
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('worker', (worker) => worker.on('console', () => {}));
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// ---- References -------------------------------------------------------------
+
+function runNode(name, input) {
+  const run = spawnSync(process.execPath, [path.join(SITE, 'bin', `${name}.js`)], { input, timeout: 60000 });
+  return { out: run.stdout.toString('latin1'), status: run.status };
+}
+
+function runNative(name, input) {
+  const program = path.join(NATIVE, name);
+  if (!fs.existsSync(program)) return null;
+  const run = spawnSync(program, [], { input, timeout: 60000 });
+  return { out: run.stdout.toString('latin1'), status: run.status };
+}
+
+// The wasm build against the native one, byte for byte but for the open figure.
+function assertLikeNative(name, out, native) {
+  if (name === 'string_ops') {
+    const [mine, theirs] = [out.split('\n'), native.split('\n')];
+    assert.match(mine[2], /^\d+$/, 'line 3 of string_ops is the capacity');
+    mine[2] = theirs[2];
+    assert.equal(mine.join('\n'), theirs.join('\n'));
+  } else {
+    assert.equal(out, native);
+  }
+}
+
+const needNative = () => {
+  if (fs.existsSync(NATIVE)) return false;
+  if (process.env.CI === 'true') assert.fail(`no native build in ${NATIVE}`);
+  return `no native build in ${NATIVE}: build the default preset to compare with it`;
+};
+
+// ---- Driving the page ---------------------------------------------------------
+
+const latin1 = (text) => Buffer.from(text, 'utf8').toString('latin1');
+
+async function open(name) {
+  await page.goto(`${origin}/?program=${name}`);
+  const example = fs.readFileSync(path.join(ROOT, 'examples', `${name}.txt`), 'utf8');
+  await page.waitForFunction((text) => document.getElementById('input').value === text, example);
+}
+
+async function setInput(text) {
+  await page.fill('#input', text);
+}
+
+// Clicks Run and waits for the run's end; returns what the page shows.
+async function run(limitMs = 60000) {
+  await page.click('#run');
+  await page.waitForFunction(() => /^(exit \d+|stopped)$/.test(document.getElementById('status').textContent),
+                             null, { timeout: limitMs });
+  return shown();
+}
+
+async function shown() {
+  return page.evaluate(() => ({
+    status: document.getElementById('status').textContent,
+    output: document.getElementById('output').textContent,
+    notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+  }));
+}
+
+// ---- Tests --------------------------------------------------------------------
+
+test('every program runs its example through the page with the exact output', async (t) => {
+  const skip = needNative();
+  let firstResultMs = 0;
+  for (const name of PROGRAMS) {
+    await t.test(name, async () => {
+      const input = fs.readFileSync(path.join(ROOT, 'examples', `${name}.txt`));
+      const opened = Date.now();
+      await open(name);
+      const result = await run();
+      if (!firstResultMs) firstResultMs = Date.now() - opened;
+      const node = runNode(name, input);
+      assert.equal(result.status, 'exit 0');
+      assert.equal(node.status, 0);
+      assert.equal(latin1(result.output), node.out, 'the page shows what Node prints');
+      if (!skip) assertLikeNative(name, node.out, runNative(name, input).out);
+    });
+  }
+  t.diagnostic(`first result ${firstResultMs} ms after opening the page`);
+  if (skip) t.diagnostic(skip);
+});
+
+test('bytes beyond ASCII and outputs without a final line end come out exact', async (t) => {
+  const skip = needNative();
+  const cases = [
+    // UTF-8 of é, ÿ, € and an emoji: bytes from 0x80 to 0xff, shared across the two words.
+    ['char_overlap', 'é€ÿ😀a ÿé€😀\n'],
+    ['char_overlap', 'ÀÁÂÃÄÅÆÇ ÇÆÅÄÃÂÁÀ\n'],
+    ['min_coins', fs.readFileSync(path.join(ROOT, 'examples', 'min_coins.txt'), 'utf8')],
+    ['vote_tally', fs.readFileSync(path.join(ROOT, 'examples', 'vote_tally.txt'), 'utf8')],
+  ];
+  for (const [name, input] of cases) {
+    await open(name);
+    await setInput(input);
+    const result = await run();
+    const node = runNode(name, Buffer.from(input, 'utf8'));
+    assert.equal(result.status, 'exit 0', name);
+    assert.equal(latin1(result.output), node.out, name);
+    if (!skip) assert.equal(node.out, runNative(name, Buffer.from(input, 'utf8')).out, name);
+  }
+  for (const name of ['min_coins', 'vote_tally']) {
+    await open(name);
+    const { output } = await run();
+    assert.ok(output.length > 0 && !output.endsWith('\n'), `${name} ends without a line end`);
+  }
+});
+
+test('Stop ends a long recursion at once, keeps what it wrote, and the next run works', async (t) => {
+  await open('fibonacci_menu');
+  await setInput('46 3');  // the plain recursion on 46: billions of calls
+  await page.click('#run');
+  await page.waitForFunction(() => document.getElementById('output').textContent.includes('otherwise Recursion'));
+  await page.waitForTimeout(300);
+  assert.equal((await shown()).status, 'running');
+  const pressed = Date.now();
+  await page.click('#stop');
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'stopped', null, { timeout: 5000 });
+  const stoppedAfter = Date.now() - pressed;
+  const result = await shown();
+  assert.ok(stoppedAfter < 5000, `stopped after ${stoppedAfter} ms`);
+  t.diagnostic(`the page showed the stop ${stoppedAfter} ms after the click`);
+  assert.match(result.output, /^Enter the value for n\n.*otherwise Recursion\n$/s);
+  assert.match(result.notice, /^Stopped\./);
+
+  await page.selectOption('#program', 'quirky_add');
+  await page.waitForFunction(() => document.getElementById('input').value.trim() !== '46 3');
+  const next = await run();
+  assert.equal(next.status, 'exit 0');
+  assert.equal(latin1(next.output), runNode('quirky_add', fs.readFileSync(path.join(ROOT, 'examples', 'quirky_add.txt'))).out);
+});
+
+test('the time limit stops a run and says so outside the output', async () => {
+  await open('edit_distance_menu');
+  await setInput('abcdefghijklmnopqrstuvwxyzabcdef zyxwvutsrqponmlkjihgfedcbazyxw 3');
+  await page.fill('#limit', '1');
+  const started = Date.now();
+  const result = await run(20000);
+  assert.equal(result.status, 'stopped');
+  assert.ok(Date.now() - started < 10000);
+  assert.match(result.notice, /time limit of 1\.00 s/);
+  assert.ok(result.output.startsWith('Enter 2 strings: \n'), 'what was written before the stop stays');
+  assert.ok(!result.output.includes('Stopped'), 'the stop is not part of the output');
+  await page.fill('#limit', '10');
+});
+
+test('a refused input shows the refusal line', async () => {
+  const cases = [
+    ['fibonacci_menu', '47 1', /\nRefused: [^\n]+47\n$/],
+    ['breadth_walk', '-3 0', /\nRefused: the vertex count cannot be negative; it is -3\n$/],
+    // Refused from inside the computation: the program ends through exit().
+    ['job_deadlines', '1\n2\n1 2000000000\n2 2000000000\n', /\nRefused: the total profit 4000000000 leaves the int range\n$/],
+  ];
+  for (const [name, input, refusal] of cases) {
+    await open(name);
+    await setInput(input);
+    const result = await run();
+    assert.equal(result.status, 'exit 0');
+    assert.match(result.output, refusal);
+    assert.equal(latin1(result.output), runNode(name, input).out);
+  }
+});
+
+test('the whitespace switch marks tabs, trailing spaces and line ends, and off gives the exact text back', async () => {
+  await open('tie_ranks');
+  await setInput('3 10 20 10');
+  const plain = (await run()).output;
+  assert.equal(plain, '1.5\t3\t1.5\t\nw: 2\tf1: 2\tf2: 2\n');
+  await page.check('#visible-whitespace');
+  const marked = await page.textContent('#output');
+  assert.equal(marked, '1.5→\t3→\t1.5→\t↵\nw: 2→\tf1: 2→\tf2: 2↵\n');
+  await open('breadth_walk');  // a fresh page: the switch starts off
+  await run();
+  await page.check('#visible-whitespace');
+  assert.match(await page.textContent('#output'), /Enter from and to edges↵\n↵\nThe contents of graph↵\n/);
+  assert.match(await page.textContent('#output'), /0 1 2·↵/, 'a trailing space shows as ·');
+  await page.uncheck('#visible-whitespace');
+  assert.equal(latin1(await page.textContent('#output')), runNode('breadth_walk', fs.readFileSync(path.join(ROOT, 'examples', 'breadth_walk.txt'))).out);
+});
+
+test('Compare strategies times every strategy on one instance and marks those stopped at the limit', async () => {
+  await open('edit_distance_menu');
+  await setInput('abcdefghijklmnopqrstuvwxyzabcdef zyxwvutsrqponmlkjihgfedcbazyxw 1');
+  await page.fill('#limit', '1');
+  await page.click('#compare');
+  await page.waitForFunction(() => {
+    const rows = document.querySelectorAll('#comparison-rows tr');
+    return rows.length === 3 && ![...rows].some((row) => row.cells[1].textContent === 'running');
+  }, null, { timeout: 20000 });
+  const rows = await page.$$eval('#comparison-rows tr', (trs) => trs.map((tr) => ({
+    strategy: tr.cells[0].textContent, time: tr.cells[1].textContent, answer: tr.cells[2].textContent,
+    stopped: tr.classList.contains('stopped') })));
+  await page.fill('#limit', '10');
+  assert.deepEqual(rows.map((row) => row.strategy), ['memoization', 'tabulation', 'recursion']);
+  assert.match(rows[0].answer, /memoization is:\d+$/);
+  assert.equal(rows[1].answer.replace('tabulation', 'memoization'), rows[0].answer);
+  assert.ok(!rows[0].stopped && !rows[1].stopped);
+  assert.match(rows[0].time, /\d ms$/);
+  assert.ok(rows[2].stopped);
+  assert.match(rows[2].time, /^stopped at the 1\.00 s limit$/);
+});
+
+test('the deepest recursion each budget serves runs in a worker', async (t) => {
+  for (const { program, strategy, over, served } of DEEPEST) {
+    await open(program);
+    await setInput(over);
+    const depth = servedDepth((await run()).output);
+    assert.ok(depth > 0, `${program}: a refusal naming the deepest input`);
+    await setInput(served(depth));
+    const result = await run(120000);
+    assert.equal(result.status, 'exit 0', `${program} at depth ${depth}: ${result.notice}`);
+    assert.equal(result.notice, '');
+    assert.doesNotMatch(result.output, /Refused/);
+    t.diagnostic(`${strategy}: ${depth}`);
+  }
+});
+
+test("the page's catalogue holds every program under its folder, with its section of the guide", async () => {
+  await open(PROGRAMS[0]);
+  const catalogue = await page.evaluate(() => [...PROGRAMS.values()].map(({ name, subsystem }) => ({ name, subsystem })));
+  assert.deepEqual(catalogue.map(({ name }) => name).sort(), PROGRAMS);
+  const readme = fs.readFileSync(path.join(ROOT, 'README.md'), 'utf8');
+  for (const { name, subsystem } of catalogue) {
+    assert.match(readme, new RegExp(`^\\| \\[?\`${name}\`.*\\| \`${subsystem}/[^/|]+\\.cpp\` \\|$`, 'm'), `${name} in ${subsystem}/`);
+    const guide = path.join(ROOT, 'docs', 'guide', `${subsystem}.md`);
+    if (fs.existsSync(guide)) assert.ok(fs.readFileSync(guide, 'utf8').includes(`<a id="${name}"></a>`), `${name}'s section in ${guide}`);
+  }
+});
+
+test('the page asks for nothing beyond its own origin', () => {
+  assert.ok(requests.length > 0);
+  const foreign = requests.filter((url) => !url.startsWith(`${origin}/`) && !url.startsWith('data:'));
+  assert.deepEqual(foreign, []);
+});

@@ -1,0 +1,57 @@
+// worker: one run of one program. The page starts a fresh worker for every run
+// and ends it with terminate(), so a run that never ends costs the page nothing.
+//
+// The page posts { script, module, input }: the URL of the program's runtime
+// script (bin/<deliverable>.js), its compiled WebAssembly.Module and the bytes
+// of standard input (an ArrayBuffer). The worker answers with
+//   { kind: 'write', fd, bytes }      for every write of the program, as it
+//                                     happens, so what was written before a
+//                                     stop stays with the page;
+//   { kind: 'end', status, ms, crash } once: the exit status, the time from the
+//                                     start of main to the end, and for a run
+//                                     that crashed (status 134) the reason.
+'use strict';
+
+self.onmessage = (event) => {
+  const { script, module, input } = event.data;
+  let started = 0;
+  let ended = false;
+
+  function end(status, crash) {
+    if (ended) return;
+    ended = true;
+    postMessage({ kind: 'end', status, ms: performance.now() - started, crash });
+  }
+
+  self.Module = {
+    stdinBytes: new Uint8Array(input),
+    writeBytes(fd, bytes) {
+      postMessage({ kind: 'write', fd, bytes }, [bytes.buffer]);
+      return 0;
+    },
+    printErr(text) {
+      const bytes = new TextEncoder().encode(text + '\n');
+      postMessage({ kind: 'write', fd: 2, bytes }, [bytes.buffer]);
+    },
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then(
+        (instance) => receive(instance),
+        (error) => end(134, 'the program could not be started: ' + error));
+      return {};
+    },
+    preRun: [() => { started = performance.now(); }],
+    // exit() and the return from main arrive here with an ExitStatus, which is
+    // thrown on so that the runtime unwinds; anything else (an abort, the
+    // engine's stack exhausted) is a crash.
+    quit(status, thrown) {
+      if (thrown && thrown.name === 'ExitStatus') {
+        end(status);
+        throw thrown;
+      }
+      end(134, String((thrown && thrown.message) || thrown));
+    },
+  };
+  self.onerror = (message) => end(134, String(message));
+
+  importScripts(script);
+};

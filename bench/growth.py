@@ -7,12 +7,14 @@ Builds the default preset and the benchmark tools (as bench/run.py does), then
 measures, one run at a time with bench/run_once (CPU time, user and system,
 and peak resident memory of the program alone):
 
-- each menu program's strategies side by side on the same growing instances:
-  plain recursion, memoization and tabulation (or the ways table). A strategy's
-  series stops by itself at the first point that takes longer than the cap
-  (default 2.5 s of wall time), so the exponential curves end where they leave the plot;
-- the linear and n log n programs on inputs of 10^3 to 10^6 tokens from
-  bench/gen_input, and the two pairwise programs on growing inputs.
+- each menu program's strategies on the same growing instances: plain recursion,
+  memoization and tabulation (or the ways table). A strategy's series stops by
+  itself at the first point that takes longer than the cap (default 2.5 s of
+  wall time), so the exponential curves end where they leave the plot;
+- the linear and n log n programs on inputs of 10^3 to 10^6 numbers from
+  bench/gen_input (char_overlap: 10^4 to 10^7 characters), and the two pairwise
+  programs on growing inputs (vote_tally: N pairs and N votes; interval_chains:
+  n random triples, and n nested ones, every pair of which matches).
 
 Start-up is taken out: for every program and strategy the least of seven runs
 on a trivial instance (empty words, no items, index 0, ...) is subtracted from
@@ -21,9 +23,14 @@ whose time above start-up is below the spread of the start-up runs is not
 plotted. Each point is the fastest of five runs (three from 0.2 s, one from 1 s):
 other work on a shared machine only ever adds time, so the least is the steadiest.
 
-Writes SVG plots into docs/guide/plots/ (time and peak memory, log scales, the
-fitted slope written beside each curve, the machine and date beneath) and a
-summary of the fitted growth to standard output and docs/guide/plots/growth.txt.
+Writes SVG plots into docs/guide/plots/ and a summary of the fitted growth to
+standard output and docs/guide/plots/growth.txt. A menu program's plot has the
+recursion's time on semi-log axes (a growth factor per step is a straight line;
+the factor is written beside it), the tables' time and the peak memory on
+log-log axes (the fitted slope beside each curve); a panel with nothing to show
+is left out. linear.svg and pairwise.svg have one row per group of programs,
+time beside memory, each row in its own unit. The instance shape, the machine
+and the date stand beneath each plot.
 A full run takes about ten minutes on a loaded machine.
 """
 
@@ -36,6 +43,7 @@ import resource
 import statistics
 import subprocess
 import sys
+import textwrap
 from pathlib import Path
 
 try:
@@ -197,28 +205,35 @@ def geometric(first, last, per_decade=4):
 
 REC, MEM, TAB = ("recursion", "C3"), ("memoization", "C0"), ("tabulation", "C2")
 
+WORDS = "Instance: two words of n characters each without a common character (aaa… and bbb…), the recursions' worst case."
 MENUS = [
-    # name, program, what the size is, [((strategy, colour), choice, sizes)], input maker, trivial input
-    ("subsequence_menu", "subsequence_menu", "characters per word (two words, no common character)",
-     [(REC, "3", range(1, 40)), (MEM, "1", geometric(1, 99, 6)), (TAB, "2", geometric(1, 10000, 4))],
-     lambda n, c: words(n, c), lambda c: f"a\nb\n{c}\n"),
-    ("edit_distance_menu", "edit_distance_menu", "characters per word (two words, no common character)",
-     [(REC, "3", range(1, 40)), (MEM, "1", geometric(1, 99, 6)), (TAB, "2", geometric(1, 10000, 4))],
-     lambda n, c: words(n, c), lambda c: f"a\nb\n{c}\n"),
-    ("knapsack_menu", "knapsack_menu", "items (all fit: weight 1 each, capacity = items)",
+    # name, program, what the size is, [((strategy, colour), choice, sizes)], input maker, trivial input, shape
+    ("subsequence_menu", "subsequence_menu", "n, characters per word",
+     [(REC, "3", range(1, 40)), (MEM, "1", geometric(1, 99, 6) + [99]), (TAB, "2", geometric(1, 10000, 4))],
+     lambda n, c: words(n, c), lambda c: f"a\nb\n{c}\n", WORDS),
+    ("edit_distance_menu", "edit_distance_menu", "n, characters per word",
+     [(REC, "3", range(1, 40)), (MEM, "1", geometric(1, 99, 6) + [99]), (TAB, "2", geometric(1, 10000, 4))],
+     lambda n, c: words(n, c), lambda c: f"a\nb\n{c}\n", WORDS),
+    ("knapsack_menu", "knapsack_menu", "n, items",
      [(REC, "1", range(1, 60)), (MEM, "2", geometric(1, 4000, 4)), (TAB, "3", geometric(1, 10000, 4))],
-     knapsack, lambda c: f"0\n0\n{c}\n9\n"),
+     knapsack, lambda c: f"0\n0\n{c}\n9\n",
+     "Instance: n items of weight 1 (values 1 to 7) and the capacity n: every item fits at every step, "
+     "so recursion tries all 2^n subsets and the tables hold (n+1)² cells."),
     ("fibonacci_menu", "fibonacci_menu", "index n",
      [(REC, "3", range(1, 47)), (MEM, "1", range(1, 47, 5)), (TAB, "2", range(1, 47, 5))],
-     lambda n, c: f"{n}\n{c}\n", lambda c: f"0\n{c}\n"),
-    ("coin_ways_menu", "coin_ways_menu", "amount a (denominations 1 to a)",
+     lambda n, c: f"{n}\n{c}\n", lambda c: f"0\n{c}\n",
+     "Instance: the index n. Memoization and tabulation stay below the start-up spread at every index, "
+     "and no strategy's memory rises 0.5 MiB above start-up: neither is drawn."),
+    ("coin_ways_menu", "coin_ways_menu", "amount a",
      [(REC, "1", range(1, 200)), (("ways table", "C2"), "2", geometric(1, 6000, 4))],
-     coin_ways, lambda c: f"0\n\n0\n{c}\n"),
+     coin_ways, lambda c: f"0\n\n0\n{c}\n",
+     "Instance: the denominations 1, 2, …, a and the amount a; the ways table holds (a+1)² cells. "
+     "Beyond a = 121 the count leaves int and is refused after the fill: the plot shows the fill."),
 ]
 
 
 def measure_menu(entry):
-    name, program, xlabel, strategies, make, trivial = entry
+    name, program, xlabel, strategies, make, trivial, _shape = entry
     print(f"{name}:", flush=True)
     result = []
     for (label, style), choice, sizes in strategies:
@@ -227,6 +242,9 @@ def measure_menu(entry):
         grow(series, program, sizes, lambda n: make(n, choice), f"{name}-{choice}", base)
         result.append(series)
     return name, xlabel, result
+
+
+MENU_SHAPES = {entry[0]: entry[6] for entry in MENUS}
 
 
 # ---- the linear and n log n programs ---------------------------------------------
@@ -249,35 +267,70 @@ def with_tail(path, tail):
 TOKENS = [1000, 3000, 10000, 30000, 100000, 300000, 1000000]
 CHARACTERS = [10000, 30000, 100000, 300000, 1000000, 3000000, 10000000]
 
-# name, program, input for about `tokens` tokens, trivial input, style[, sizes other than TOKENS]
+
+def nested_triples(n):
+    """n triples, each reversed span holding every later one: (2n, 0), (2n-1, 1), ...
+    Every pair matches, so the result list and the output grow as n²."""
+    path = INPUTS / f"nested-triples-{n}.in"
+    if not path.exists():
+        path.write_text(f"{n}\n" + "".join(f"{2 * n - k} {k} 1\n" for k in range(n)))
+    return path
+
+
+# One row of plots each: title, x label, the instance shape written beneath, and
+# its series: label, program, input for a size, trivial input, colour[, sizes other than TOKENS]
 LINEAR = [
-    ("breadth_walk", "breadth_walk", lambda t: gen("graph", t // 4, t // 4), "0 0\n", "C0"),
-    ("depth_walk", "depth_walk", lambda t: gen("graph", t // 4, t // 4), "0 0\n", "C1"),
-    ("hop_distance", "hop_distance", lambda t: with_tail(gen("graph", t // 4, t // 4), "0\n"), "1 0 0\n", "C2"),
-    ("job_deadlines", "job_deadlines", lambda t: gen("jobs", t // 2, 1000), "1 0\n", "C3"),
-    ("fraction_fill", "fraction_fill", lambda t: gen("items", t // 2), "1 0 0\n", "C4"),
-    ("activity_pick", "activity_pick", lambda t: gen("activities", t // 2), "1 0\n", "C5"),
-    ("tie_ranks", "tie_ranks", lambda t: gen("values", t, 0, 1000000), "0\n", "C6"),
-    ("frog_hops", "frog_hops", lambda t: gen("values", t, 0, 10000), "0\n", "C7"),
-    ("least_number", "least_number", lambda t: gen("digitsums", t // 2, 30), "0\n", "C8"),
-    ("char_overlap (x = characters)", "char_overlap", lambda t: gen("words", t // 2, t // 2, 97, 122), "a a\n", "C9",
-     CHARACTERS),
+    ("graph walks", "numbers in the input (V + 2E + 2, log scale)",
+     "Instance: random graphs of V = E = numbers/2 vertices and edges (hop_distance: the source 0 after them).",
+     [("breadth_walk", "breadth_walk", lambda t: gen("graph", t // 2, t // 2), "0 0\n", "C0"),
+      ("depth_walk", "depth_walk", lambda t: gen("graph", t // 2, t // 2), "0 0\n", "C1"),
+      ("hop_distance", "hop_distance", lambda t: with_tail(gen("graph", t // 2, t // 2), "0\n"), "1 0 0\n",
+       "C2")]),
+    ("greedy selection", "numbers in the input (log scale)",
+     "Instance: one test case of numbers/2 random pairs (jobs: deadlines 1 to 1000; items: capacity half "
+     "the total weight; activities).",
+     [("job_deadlines", "job_deadlines", lambda t: gen("jobs", t // 2, 1000), "1 0\n", "C3"),
+      ("fraction_fill", "fraction_fill", lambda t: gen("items", t // 2), "1 0 0\n", "C4"),
+      ("activity_pick", "activity_pick", lambda t: gen("activities", t // 2), "1 0\n", "C5")]),
+    ("arrays and digits", "numbers in the input (log scale)",
+     "Instance: tie_ranks random values 0 to 10⁶; frog_hops heights 0 to 10⁴; least_number numbers/2 pairs "
+     "of up to 30 digits.",
+     [("tie_ranks", "tie_ranks", lambda t: gen("values", t, 0, 1000000), "0\n", "C6"),
+      ("frog_hops", "frog_hops", lambda t: gen("values", t, 0, 10000), "0\n", "C7"),
+      ("least_number", "least_number", lambda t: gen("digitsums", t // 2, 30), "0\n", "C8")]),
+    ("char_overlap", "characters in the two words together (log scale)",
+     "Instance: two random words of characters/2 letters a to z each.",
+     [("char_overlap", "char_overlap", lambda t: gen("words", t // 2, t // 2, 97, 122), "a a\n", "C9",
+       CHARACTERS)]),
 ]
 
 PAIRWISE = [
-    ("vote_tally (N = M)", "vote_tally", lambda t: gen("votes", t // 3, t // 3), "0 0\n", "C0"),
-    ("interval_chains", "interval_chains", lambda t: gen("triples", t // 3), "0\n", "C3"),
+    ("vote_tally", "N pairs, and as many votes (N = M, log scale)",
+     "Instance: N members in 100 groups, then N votes: 6 in 10 name a member, 2 a group, 2 no one.",
+     [("vote_tally", "vote_tally", lambda n: gen("votes", n, n), "0 0\n", "C0",
+       [100, 300, 1000, 3000, 10000, 20000, 30000])]),
+    ("interval_chains", "n, triples (log scale)",
+     "Instance: random triples below 10⁶, one in ten reversed (few pairs match); nested: every reversed span "
+     "holds all later ones, so all n(n−1)/2 pairs match.",
+     [("random triples", "interval_chains", lambda n: gen("triples", n), "0\n", "C3",
+       [100, 300, 1000, 3000, 10000, 30000, 60000, 100000]),
+      ("nested triples", "interval_chains", nested_triples, "0\n", "C1",
+       [100, 300, 1000, 2000, 3000, 4000, 6000, 8000, 12000])]),
 ]
 
 
-def measure_linear(entries, tokens):
+def measure_rows(rows):
+    """[(title, x label, shape, [Series])] for rows of plots."""
     result = []
-    for label, program, make, trivial, style, *sizes in entries:
-        print(f"{label}:", flush=True)
-        base = startup(program, trivial, f"{program}-start")
-        series = Series(label, style)
-        grow(series, program, sizes[0] if sizes else tokens, make, program, base)
-        result.append(series)
+    for title, xlabel, shape, entries in rows:
+        series_list = []
+        for label, program, make, trivial, style, *sizes in entries:
+            print(f"{label}:", flush=True)
+            base = startup(program, trivial, f"{program}-start")
+            series = Series(label, style)
+            grow(series, program, sizes[0] if sizes else TOKENS, make, f"{program}-{label.replace(' ', '-')}", base)
+            series_list.append(series)
+        result.append((title, xlabel, shape, series_list))
     return result
 
 
@@ -288,127 +341,186 @@ def save_options():
     return {"metadata": {"Date": None}} if FORMAT == "svg" else {"dpi": 80}
 
 
-def footer(fig, machine, date):
-    fig.text(0.01, 0.01, f"Measured {date} on {machine}; default build; CPU time (fastest run) and peak memory, start-up subtracted; "
-             f"points above {CAP:g} s end a curve.", fontsize=7, color="0.35")
+def footer(fig, machine, date, shape):
+    fig.text(0.01, 0.045, shape, fontsize=8.5, color="0.15", va="bottom")
+    fig.text(0.01, 0.01, f"Measured {date} on {machine}; default build; CPU time (fastest run) and peak memory, "
+             f"start-up subtracted; a curve ends at its first point above {CAP:g} s.", fontsize=7.5, color="0.35")
 
 
-def annotate(ax, series, text):
-    last = [(x, t) for x, t, _ in series.points if t is not None]
-    if last and text:
-        x, t = last[-1]
-        ax.annotate(text, (x, t), textcoords="offset points", xytext=(4, 2), fontsize=7, color=series.style)
+def annotate(ax, series, text, points):
+    if points and text:
+        ax.annotate(text, points[-1], textcoords="offset points", xytext=(4, 2), fontsize=8.5, color=series.style)
+
+
+def time_points(s):
+    return [(x, t) for x, t, _ in s.points if t is not None]
+
+
+def memory_points(s):
+    return [(x, m) for x, _, m in s.points if m is not None]
+
+
+def log_axes(ax, xlabel, ylabel, title, semilog=False):
+    if not semilog:
+        ax.set_xscale("log")
+    ax.set_yscale("log")
+    ax.set_xlabel(xlabel if semilog else xlabel + " (log scale)")
+    ax.set_ylabel(ylabel + " (log scale)")
+    ax.set_title(title, fontsize=10)
+    ax.grid(True, which="major", alpha=0.3)
 
 
 def plot_menu(name, xlabel, strategies, machine, date, summary):
-    fig, (ax_t, ax_m) = plt.subplots(1, 2, figsize=(11, 4.3))
+    """Recursion on semi-log axes (a growth factor per step is a straight line), the
+    polynomial strategies on log-log axes, and the memory of those that show any."""
     lines = [f"{name}:"]
+    recursion = [s for s in strategies if s.label == "recursion" and time_points(s)]
+    tables = [s for s in strategies if s.label != "recursion" and time_points(s)]
+    memory = [s for s in strategies if memory_points(s)]
     for s in strategies:
-        pts = [(x, t) for x, t, _ in s.points if t is not None]
-        if not pts:
+        if not time_points(s):
             lines.append(f"  {s.label}: below the start-up spread at every size")
-            continue
-        exponential = s.label == "recursion"
-        growth = s.fit(exponential)
-        if exponential:
-            text = f"×{growth:.2f} per +1" if growth else ""
-        else:
-            text = f"slope {growth:.2f}" if growth else ""
-        ax_t.plot([x for x, _ in pts], [t for _, t in pts], "o-", color=s.style, label=s.label, markersize=3)
-        annotate(ax_t, s, text)
-        mem = [(x, m) for x, _, m in s.points if m is not None]
-        if mem:
-            ax_m.plot([x for x, _ in mem], [m for _, m in mem], "o-", color=s.style, label=s.label, markersize=3)
+    panels = len(recursion[:1]) + len(tables[:1]) + len(memory[:1])
+    width = max(4.2 * panels + 0.6, 9.5)
+    fig, axes = plt.subplots(1, panels, figsize=(width, 4.6), squeeze=False)
+    axes = list(axes[0])
+    for s in recursion:
+        ax = axes.pop(0)
+        pts = time_points(s)
+        growth = s.fit(True)
+        text = f"×{growth:.2f} per +1" if growth else ""
+        ax.plot([x for x, _ in pts], [t for _, t in pts], "o-", color=s.style, label=s.label, markersize=3)
+        annotate(ax, s, text, pts)
+        log_axes(ax, xlabel + " (linear scale)", "CPU time above start-up (s)",
+                 "recursion: time, semi-log axes", semilog=True)
+        ax.legend(fontsize=9, loc="lower right")
+    if tables:
+        ax = axes.pop(0)
+        for s in tables:
+            pts = time_points(s)
+            slope = s.fit(False)
+            ax.plot([x for x, _ in pts], [t for _, t in pts], "o-", color=s.style, label=s.label, markersize=3)
+            annotate(ax, s, f"slope {slope:.2f}" if slope else "", pts)
+        log_axes(ax, xlabel, "CPU time above start-up (s)", "the tables: time, log-log axes")
+        ax.legend(fontsize=9, loc="upper left")
+    if memory:
+        ax = axes.pop(0)
+        for s in memory:
+            mem = memory_points(s)
+            ax.plot([x for x, _ in mem], [m for _, m in mem], "o-", color=s.style, label=s.label, markersize=3)
             mslope = s.fit_memory()
             if mslope is not None:
-                ax_m.annotate(f"slope {mslope:.2f}", mem[-1], textcoords="offset points", xytext=(4, 2),
-                              fontsize=7, color=s.style)
+                annotate(ax, s, f"slope {mslope:.2f}", mem)
+        log_axes(ax, xlabel, "peak memory above start-up (MiB)", "peak memory, log-log axes")
+        ax.legend(fontsize=9, loc="upper left")
+    for s in strategies:
+        pts = time_points(s)
+        if not pts:
+            continue
+        growth = s.fit(s.label == "recursion")
+        text = ("" if not growth else f"×{growth:.2f} per +1" if s.label == "recursion" else f"slope {growth:.2f}")
         stop = f", stopped after {s.capped} (over {CAP:g} s)" if s.capped else ""
+        mslope = s.fit_memory()
         lines.append(f"  {s.label}: time {text or 'n/a'} up to {pts[-1][0]} ({pts[-1][1]:.4g} s){stop}; "
-                     f"memory slope {s.fit_memory() if s.fit_memory() is None else round(s.fit_memory(), 2)}")
-    ax_t.set_xscale("log")
-    ax_t.set_yscale("log")
-    ax_t.set_xlabel(xlabel)
-    ax_t.set_ylabel("CPU time above start-up (s)")
-    ax_t.set_title(f"{name}: time")
-    ax_t.grid(True, which="major", alpha=0.3)
-    ax_t.legend(fontsize=8, loc="lower right")
-    ax_m.set_xscale("log")
-    ax_m.set_yscale("log")
-    ax_m.set_xlabel(xlabel)
-    ax_m.set_ylabel("peak memory above start-up (MiB)")
-    ax_m.set_title(f"{name}: peak memory")
-    ax_m.grid(True, which="major", alpha=0.3)
-    if ax_m.lines:
-        ax_m.legend(fontsize=8, loc="lower right")
-    footer(fig, machine, date)
-    fig.tight_layout(rect=(0, 0.04, 1, 1))
+                     f"memory slope {mslope if mslope is None else round(mslope, 2)}")
+    fig.suptitle(name, fontsize=11)
+    footer(fig, machine, date, "\n".join(textwrap.wrap(MENU_SHAPES[name], int(width * 15))))
+    fig.tight_layout(rect=(0, 0.13, 1, 1))
     fig.savefig(PLOTS / f"{name}.{FORMAT}", **save_options())
     plt.close(fig)
     summary.extend(lines)
 
 
-def plot_linear(filename, title, xlabel, series, machine, date, summary):
-    fig, (ax_t, ax_m) = plt.subplots(1, 2, figsize=(12, 5.5))
-    summary.append(f"{title}:")
-    for s in series:
-        pts = [(x, t) for x, t, _ in s.points if t is not None]
-        if not pts:
-            continue
-        slope = s.fit(False)
-        ax_t.plot([x for x, _ in pts], [t for _, t in pts], "o-", color=s.style, markersize=3,
-                  label=f"{s.label}: slope {slope:.2f}" if slope else s.label)
-        mem = [(x, m) for x, _, m in s.points if m is not None]
-        mslope = s.fit_memory()
-        if mem:
-            ax_m.plot([x for x, _ in mem], [m for _, m in mem], "o-", color=s.style, markersize=3,
-                      label=f"{s.label}: slope {mslope:.2f}" if mslope else s.label)
-        summary.append(f"  {s.label}: time slope {slope if slope is None else round(slope, 2)} "
-                       f"({pts[-1][1]:.4g} s at {pts[-1][0]}), memory slope "
-                       f"{mslope if mslope is None else round(mslope, 2)}")
-    for ax, ylabel, what in ((ax_t, "CPU time above start-up (s)", "time"),
-                             (ax_m, "peak memory above start-up (MiB)", "peak memory")):
-        ax.set_xscale("log")
-        ax.set_yscale("log")
-        ax.set_xlabel(xlabel)
-        ax.set_ylabel(ylabel)
-        ax.set_title(f"{title}: {what}")
-        ax.grid(True, which="major", alpha=0.3)
-        ax.legend(fontsize=7, loc="upper left")
-    footer(fig, machine, date)
-    fig.tight_layout(rect=(0, 0.04, 1, 1))
+def plot_rows(filename, rows, machine, date, summary):
+    """One row per group of programs: time beside peak memory, log-log axes, the
+    group's instance shape beneath its row."""
+    fig = plt.figure(figsize=(11, 4.4 * len(rows) + 0.4))
+    figures = fig.subfigures(len(rows), 1)
+    figures = [figures] if len(rows) == 1 else list(figures)
+    for sub, (title, xlabel, shape, series) in zip(figures, rows):
+        ax_t, ax_m = sub.subplots(1, 2)
+        summary.append(f"{filename}, {title} (x = {xlabel}):")
+        for s in series:
+            pts = time_points(s)
+            if not pts:
+                summary.append(f"  {s.label}: below the start-up spread at every size")
+                continue
+            slope = s.fit(False)
+            ax_t.plot([x for x, _ in pts], [t for _, t in pts], "o-", color=s.style, markersize=3,
+                      label=f"{s.label}: slope {slope:.2f}" if slope else s.label)
+            mem = memory_points(s)
+            mslope = s.fit_memory()
+            if mem:
+                ax_m.plot([x for x, _ in mem], [m for _, m in mem], "o-", color=s.style, markersize=3,
+                          label=f"{s.label}: slope {mslope:.2f}" if mslope else s.label)
+            stop = f", stopped after {s.capped} (over {CAP:g} s)" if s.capped else ""
+            summary.append(f"  {s.label}: time slope {slope if slope is None else round(slope, 2)} "
+                           f"({pts[-1][1]:.4g} s at {pts[-1][0]}){stop}, memory slope "
+                           f"{mslope if mslope is None else round(mslope, 2)}"
+                           f"{'' if not mem else f' ({mem[-1][1]:.4g} MiB at {mem[-1][0]})'}")
+        x_axis = xlabel.replace(" (log scale)", "").replace(", log scale)", ")")
+        log_axes(ax_t, x_axis, "CPU time above start-up (s)", f"{title}: time")
+        ax_t.legend(fontsize=9, loc="upper left")
+        if ax_m.lines:
+            log_axes(ax_m, x_axis, "peak memory above start-up (MiB)", f"{title}: peak memory")
+            ax_m.legend(fontsize=9, loc="upper left")
+        else:  # nothing to draw: say so rather than show an empty frame
+            ax_m.axis("off")
+            ax_m.text(0.5, 0.5, "peak memory stays within 0.5 MiB\nof start-up at every size", ha="center",
+                      va="center", fontsize=10, color="0.3", transform=ax_m.transAxes)
+        sub.text(0.01, 0.045, shape, fontsize=8.5, color="0.15")
+        sub.subplots_adjust(left=0.08, right=0.98, top=0.9, bottom=0.22, wspace=0.28)
+    figures[-1].text(0.01, 0.005, f"Measured {date} on {machine}; default build; CPU time (fastest run) and peak "
+                     f"memory, start-up subtracted; a curve ends at its first point above {CAP:g} s.",
+                     fontsize=7.5, color="0.35")
     fig.savefig(PLOTS / f"{filename}.{FORMAT}", **save_options())
     plt.close(fig)
 
 
 def measure_all(wanted):
-    """Every plot's measurements: {plot name: (x label, [Series])}."""
+    """Every plot's measurements: {menu name: (x label, [Series])}, {rows name: [rows]}."""
     plots = {}
     for entry in MENUS:
         if wanted(entry[0]):
             name, xlabel, series = measure_menu(entry)
             plots[name] = (xlabel, series)
     if wanted("linear"):
-        plots["linear"] = ("input tokens", measure_linear(LINEAR, TOKENS))
+        plots["linear"] = measure_rows(LINEAR)
     if wanted("pairwise"):
-        plots["pairwise"] = ("input tokens", measure_linear(PAIRWISE, [300, 1000, 3000, 10000, 30000, 100000]))
+        plots["pairwise"] = measure_rows(PAIRWISE)
     return plots
 
 
 def draw(plots, machine, date, summary):
-    titles = {"linear": "linear and n log n programs", "pairwise": "pairwise programs"}
-    for name, (xlabel, series) in plots.items():
-        if name in titles:
-            plot_linear(name, titles[name], xlabel, series, machine, date, summary)
+    for name, plot in plots.items():
+        if name in ("linear", "pairwise"):
+            plot_rows(name, plot, machine, date, summary)
         else:
-            plot_menu(name, xlabel, series, machine, date, summary)
+            plot_menu(name, plot[0], plot[1], machine, date, summary)
+
+
+def series_data(series):
+    return [{"label": s.label, "style": s.style, "points": s.points, "capped": s.capped} for s in series]
+
+
+def series_of(data):
+    series = []
+    for s in data:
+        curve = Series(s["label"], s["style"])
+        curve.points, curve.capped = [tuple(p) for p in s["points"]], s["capped"]
+        series.append(curve)
+    return series
 
 
 def save_points(plots, machine, date, load):
-    data = {"machine": machine, "date": date, "load": load, "cap": CAP, "plots": {
-        name: {"xlabel": xlabel, "series": [{"label": s.label, "style": s.style, "points": s.points,
-                                               "capped": s.capped} for s in series]}
-        for name, (xlabel, series) in plots.items()}}
+    out = {}
+    for name, plot in plots.items():
+        if name in ("linear", "pairwise"):
+            out[name] = {"rows": [{"title": t, "xlabel": x, "shape": sh, "series": series_data(ss)}
+                                  for t, x, sh, ss in plot]}
+        else:
+            out[name] = {"xlabel": plot[0], "series": series_data(plot[1])}
+    data = {"machine": machine, "date": date, "load": load, "cap": CAP, "plots": out}
     POINTS.write_text(json.dumps(data, indent=1))
 
 
@@ -418,12 +530,10 @@ def load_points():
     CAP = data["cap"]
     plots = {}
     for name, plot in data["plots"].items():
-        series = []
-        for s in plot["series"]:
-            curve = Series(s["label"], s["style"])
-            curve.points, curve.capped = [tuple(p) for p in s["points"]], s["capped"]
-            series.append(curve)
-        plots[name] = (plot["xlabel"], series)
+        if "rows" in plot:
+            plots[name] = [(r["title"], r["xlabel"], r["shape"], series_of(r["series"])) for r in plot["rows"]]
+        else:
+            plots[name] = (plot["xlabel"], series_of(plot["series"]))
     return data["machine"], data["date"], data["load"], plots
 
 

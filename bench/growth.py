@@ -222,8 +222,9 @@ MENUS = [
     ("fibonacci_menu", "fibonacci_menu", "index n",
      [(REC, "3", range(1, 47)), (MEM, "1", range(1, 47, 5)), (TAB, "2", range(1, 47, 5))],
      lambda n, c: f"{n}\n{c}\n", lambda c: f"0\n{c}\n",
-     "Instance: the index n. Memoization and tabulation stay below the start-up spread at every index, "
-     "and no strategy's memory rises 0.5 MiB above start-up: neither is drawn."),
+     "Instance: the index n. Memoization and tabulation do a few dozen steps: a point of theirs shows only where "
+     "the machine's noise lifted a run above the start-up spread (a few tenths of a millisecond). No strategy's "
+     "memory rises 0.5 MiB above start-up, so there is no memory panel."),
     ("coin_ways_menu", "coin_ways_menu", "amount a",
      [(REC, "1", range(1, 200)), (("ways table", "C2"), "2", geometric(1, 6000, 4))],
      coin_ways, lambda c: f"0\n\n0\n{c}\n",

@@ -31,7 +31,8 @@ log-log axes (the fitted slope beside each curve); a panel with nothing to show
 is left out. linear.svg and pairwise.svg have one row per group of programs,
 time beside memory, each row in its own unit. The instance shape, the machine
 and the date stand beneath each plot.
-A full run takes about ten minutes on a loaded machine.
+A full run takes a few minutes (about four on the 15-core development machine
+while it was shared with other work).
 """
 
 import argparse

@@ -441,7 +441,8 @@ def plot_rows(filename, rows, machine, date, summary):
     figures = [figures] if len(rows) == 1 else list(figures)
     for sub, (title, xlabel, shape, series) in zip(figures, rows):
         ax_t, ax_m = sub.subplots(1, 2)
-        summary.append(f"{filename}, {title} (x = {xlabel}):")
+        x_axis = xlabel.replace(" (log scale)", "").replace(", log scale)", ")")
+        summary.append(f"{filename}, {title} (x = {x_axis}):")
         for s in series:
             pts = time_points(s)
             if not pts:
@@ -460,7 +461,6 @@ def plot_rows(filename, rows, machine, date, summary):
                            f"({pts[-1][1]:.4g} s at {pts[-1][0]}){stop}, memory slope "
                            f"{mslope if mslope is None else round(mslope, 2)}"
                            f"{'' if not mem else f' ({mem[-1][1]:.4g} MiB at {mem[-1][0]})'}")
-        x_axis = xlabel.replace(" (log scale)", "").replace(", log scale)", ")")
         log_axes(ax_t, x_axis, "CPU time above start-up (s)", f"{title}: time")
         ax_t.legend(fontsize=9, loc="upper left")
         if ax_m.lines:

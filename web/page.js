@@ -30,6 +30,7 @@ const ui = {
   visible: $('visible-whitespace'), output: $('output'), errorsBlock: $('errors-block'), errors: $('errors'),
   comparison: $('comparison'), comparisonRows: $('comparison-rows'),
   growthSection: $('growth-section'), growth: $('growth'), growthChart: $('growth-chart'), growthShape: $('growth-shape'),
+  growthLinear: $('growth-linear'),
   watch: $('watch'),
 };
 
@@ -286,13 +287,16 @@ async function grow() {
   if (!program.menu) return;
   ui.growthSection.hidden = false;
   ui.growthShape.textContent = `Instances: ${program.menu.growth.size}. Each strategy grows until an instance ` +
-    `takes longer than ${formatMs(growCapMs)}, is refused, or is the largest served; times are from the start ` +
-    'of the program to its end, on this machine.';
-  const growth = startGrowth(program, ui.growth, ui.growthChart, growCapMs);
+    `takes longer than ${formatMs(growCapMs)}, is refused, or is the largest served. Times are from the start ` +
+    'of the program to its end, on this machine; an instance that takes from 2 ms to 0.1 s is run up to three ' +
+    'times and its fastest run counts.';
+  const growth = startGrowth(program, ui.growth, ui.growthChart, growCapMs, () => ui.growthLinear.checked);
+  redrawGrowth = growth.draw;
   const finish = begin(growth.stop);
   await growth.done;
   finish();
 }
+let redrawGrowth = () => {};
 
 // ---- Choosing a program ---------------------------------------------------
 
@@ -367,6 +371,7 @@ ui.example.addEventListener('click', () => choose(ui.program.value));
 ui.compare.addEventListener('click', () => compareStrategies());
 ui.grow.addEventListener('click', () => grow());
 ui.watchButton.addEventListener('click', () => watch());
+ui.growthLinear.addEventListener('change', () => redrawGrowth());
 ui.visible.addEventListener('change', () => {
   stdout.render();
   stderr.render();

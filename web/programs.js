@@ -24,6 +24,7 @@ const knapsack = (n, choice) => `${n}\n${Array(n).fill('1').join(' ')}\n${upTo(0
 const coinWays = (a, choice) => `${a}\n${upTo(1, a).join(' ')}\n${a}\n${choice}\n`;
 const wordGrowth = {
   size: 'characters per word (two words, no common character)',
+  axis: 'characters per word',
   make: words,
   // The memo table holds words of up to 99 characters.
   sizes: { recursion: upTo(1, 39), memoization: [...geometric(1, 68, 6), 99], tabulation: geometric(1, 10000, 4) },
@@ -43,6 +44,7 @@ export const GROUPS = [
         strategies: [['recursion', '1 4'], ['memoization', '2 4'], ['tabulation', '3 4']],
         growth: {
           size: 'items (weight 1 each, capacity = items: every item fits)',
+          axis: 'items',
           make: (n, choice) => knapsack(n, choice.split(' ')[0]),
           sizes: { recursion: upTo(1, 59), memoization: geometric(1, 4000, 4), tabulation: geometric(1, 10000, 4) },
         } }],
@@ -50,6 +52,7 @@ export const GROUPS = [
       { instance: () => 1, strategies: [['memoization', '1'], ['tabulation', '2'], ['recursion', '3']],
         growth: {
           size: 'index n (F(46) is the largest served)',
+          axis: 'index n',
           make: (n, choice) => `${n}\n${choice}\n`,
           sizes: { recursion: upTo(1, 46), memoization: upTo(1, 46, 5), tabulation: upTo(1, 46, 5) },
         } }],
@@ -57,6 +60,7 @@ export const GROUPS = [
       { instance: (tokens) => 2 + count(tokens[0]), strategies: [['recursion', '1'], ['dp', '2', 'DP table']],
         growth: {
           size: 'amount a (denominations 1 to a)',
+          axis: 'amount a',
           make: coinWays,
           sizes: { recursion: upTo(1, 199), dp: geometric(1, 6000, 4) },
         } }],

@@ -389,7 +389,13 @@ test('Grow measures every strategy on growing instances until the cap, a refusal
     const chart = await page.$$eval('#growth-chart svg', ([svg]) => ({ points: svg.querySelectorAll('circle').length, text: svg.textContent }));
     assert.equal(chart.points, series.reduce((sum, { points }) => sum + points.length, 0), 'one point drawn per instance');
     assert.match(chart.text, /time in ms \(log scale\)/);
-    assert.match(chart.text, /\(log scale\)/);
+    assert.match(chart.text, /index n \(log scale\)|amount a \(log scale\)/);
+    // A linear size axis ends at the recursion's largest size: the recursion's points all stay.
+    await page.check('#growth-linear');
+    const linear = await page.$$eval('#growth-chart svg', ([svg]) => ({
+      text: svg.textContent, recursion: svg.querySelectorAll('.series-recursion circle').length }));
+    assert.match(linear.text, /\(linear scale, to the recursion's largest\)/);
+    assert.equal(linear.recursion, series[0].points.length);
     t.diagnostic(`${name}: ${series.map(({ strategy, points }) => `${strategy} ${points.length} sizes`).join(', ')} in ${Date.now() - started} ms`);
   }
 });
@@ -454,7 +460,10 @@ test("the page links to its program's section of the guide in this site", async 
   await open('breadth_walk');
   const href = await page.$eval('#guide-link', (link) => link.getAttribute('href'));
   assert.equal(href, 'guide/graphs.html#breadth_walk');
-  const visible = await page.waitForFunction(() => !document.getElementById('guide').hidden, null, { timeout: 2000 }).then(() => true, () => false);
+  // The page asked whether the guide's page is there when the program was chosen; once a later
+  // request has its answer, so has the page's.
+  await page.evaluate(() => fetch('guide/graphs.html', { method: 'HEAD' }).then(() => new Promise((resolve) => setTimeout(resolve, 50))));
+  const visible = await page.$eval('#guide', (element) => !element.hidden);
   assert.equal(visible, fs.existsSync(path.join(SITE, 'guide', 'graphs.html')), 'the link shows when the guide is in the site');
 });
 

@@ -225,6 +225,13 @@ void At::labels(const char* name, const char* axis, long long first, const int* 
             Line("label", file_, line_).text(name).text(axis).number(first + k).text(std::to_string(values[k])).end();
 }
 
+void At::item_labels(const char* name, const std::vector<int>& weights, const std::vector<int>& values) {
+    for (std::size_t k = 0; k < weights.size() && k < values.size(); ++k)
+        if (admit())
+            Line("label", file_, line_).text(name).text("row").number(static_cast<long long>(k) + 1)
+                .text("w=" + std::to_string(weights[k]) + " v=" + std::to_string(values[k])).end();
+}
+
 void At::numbered(const char* name, const char* axis, long long count) {
     for (long long k = 0; k < count; ++k)
         if (admit()) Line("label", file_, line_).text(name).text(axis).number(k).text(std::to_string(k)).end();

@@ -34,6 +34,7 @@
 #include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace trace {
 
@@ -51,7 +52,10 @@ extern int call_depth;
 inline bool admit() { return ++reported <= kBound && channel_open; }
 
 // A cell that a written cell read: row i, column j of the same table.
+// Any integer types, so that a size_t index reads as naturally as an int one.
 struct Ref {
+    template <typename I, typename J>
+    Ref(I row, J col) : i(static_cast<long long>(row)), j(static_cast<long long>(col)) {}
     long long i;
     long long j;
 };
@@ -89,6 +93,8 @@ public:
     void labels(const char* name, const char* axis, long long first, const std::string& chars);
     // One label per value, at indices first, first + 1, ...
     void labels(const char* name, const char* axis, long long first, const int* values, long long count);
+    // The rows 1..n of a knapsack's table, one item each: "w=<weight> v=<value>".
+    void item_labels(const char* name, const std::vector<int>& weights, const std::vector<int>& values);
     // The labels 0, 1, ..., count - 1 at their own indices (amounts, capacities).
     void numbered(const char* name, const char* axis, long long count);
     void cell(const char* name, long long i, long long j, long long value, const char* how) {
@@ -134,7 +140,7 @@ public:
     void skip(long long pos) { numbers("skip", {pos}); }
 
     // Numbers and sequences.
-    void coin(long long pos, long long value) { numbers("coin", {pos, value}); }
+    void coin(long long value) { numbers("coin", {value}); }
     void digit(long long pos, long long digit) { numbers("digit", {pos, digit}); }
     void digit(long long pos, long long sum, long long digit, long long carry) {
         numbers("digit", {pos, sum, digit, carry});

@@ -146,6 +146,7 @@ SHADES = ['#dbeafe', '#dcfce7', '#fef3c7', '#fce7f3', '#e0e7ff', '#ccfbf1', '#fe
 BASE_SHADE = '#e5e5e5'
 FONT = "DejaVu Sans Mono, Menlo, Consolas, monospace"
 CHAR = 0.6  # the width of one character, in units of the font size
+WIDE = 860  # the width a figure keeps to where it can: the guide's column
 
 
 def esc(s):
@@ -198,10 +199,21 @@ class Svg:
 
 
 def heading(svg, title, lines, y=22):
+    """The figure's title and its explanation, wrapped to the guide's column."""
     svg.text(12, y, title, size=15, bold=True)
-    for k, line in enumerate(lines):
+    wrapped = []
+    for line in lines:
+        words, current = line.split(' '), ''
+        for word in words:
+            if current and text_width(current + ' ' + word, 12) > WIDE - 24:
+                wrapped.append(current)
+                current = word
+            else:
+                current = (current + ' ' + word) if current else word
+        wrapped.append(current)
+    for k, line in enumerate(wrapped):
         svg.text(12, y + 20 + 17 * k, line, size=12, fill=MUTED)
-    return y + 20 + 17 * len(lines) + 8
+    return y + 20 + 17 * len(wrapped) + 8
 
 
 def shade_of(how, order):
@@ -263,7 +275,6 @@ def draw_table(fid, deliverable, events, output):
     if fill is not None and len(cells) < rows * cols:
         cw = max(cw, text_width(fill, 12) + 10)
     ch = 22
-    row_label_w = max([0] + [text_width(t, 12) + 12 for t in labels['row'].values()])
     index_w = text_width(str(rows - 1), 11) + 14
     round_words = 'its %s round' % strategy if strategy else 'its one pass'
     svg = Svg()
@@ -274,32 +285,43 @@ def draw_table(fid, deliverable, events, output):
         + ('; an empty cell was never written' if len(cells) < rows * cols and fill is None else '')
         + ('; a muted value is the table\'s starting value %s' % fill if fill is not None and len(cells) < rows * cols else ''),
     ])
-    left = 12 + index_w + row_label_w
+    # Headers that only repeat their index (the amounts of a table indexed by amount) are not drawn twice.
+    for axis in ('row', 'col'):
+        if all(t == str(k) for k, t in labels[axis].items()):
+            labels[axis] = {}
+    row_label_w = max([0] + [text_width(t, 12) + 12 for t in labels['row'].values()])
+    left = max(12 + index_w + row_label_w, 12 + text_width('i \\ j', 11) + 10)
+    # A table wider than the guide's column is drawn in bands of columns, one under the other.
+    per_band = max(1, (WIDE - left) // cw)
     has_labels_col = bool(labels['col'])
-    y0 = top + 16 + (18 if has_labels_col else 0)
-    svg.text(12, top + 12, 'i \\ j', size=11, fill=MUTED)
-    for j in range(cols):
-        x = left + j * cw + cw // 2
-        svg.text(x, top + 12, str(j), size=11, anchor='middle', fill=MUTED)
-        if j in labels['col']:
-            svg.text(x, top + 30, labels['col'][j], size=11, anchor='middle', bold=True)
-    for i in range(rows):
-        y = y0 + i * ch
-        svg.text(12, y + 15, str(i), size=11, fill=MUTED)
-        if i in labels['row']:
-            svg.text(12 + index_w, y + 15, labels['row'][i], size=12, bold=True)
-        for j in range(cols):
-            x = left + j * cw
-            value, how = cells.get((i, j), (None, None))
-            svg.rect(x, y, cw, ch, fill=shade_of(how, order) if how else PAPER)
-            if value is not None:
-                svg.text(x + cw // 2, y + 15, value, size=12, anchor='middle')
-            elif fill is not None:
-                svg.text(x + cw // 2, y + 15, fill, size=12, anchor='middle', fill=MUTED)
-    ax, ay = left + answer[1] * cw, y0 + answer[0] * ch
-    svg.rect(ax + 1, ay + 1, cw - 2, ch - 2, fill='none', stroke=MARK, width=3)
+    y = top
+    for band in range(0, cols, per_band):
+        span = range(band, min(cols, band + per_band))
+        svg.text(12, y + 12, 'i \\ j', size=11, fill=MUTED)
+        for j in span:
+            x = left + (j - band) * cw + cw // 2
+            svg.text(x, y + 12, str(j), size=11, anchor='middle', fill=MUTED)
+            if j in labels['col']:
+                svg.text(x, y + 30, labels['col'][j], size=11, anchor='middle', bold=True)
+        y0 = y + 16 + (18 if has_labels_col else 0)
+        for i in range(rows):
+            ry = y0 + i * ch
+            svg.text(12, ry + 15, str(i), size=11, fill=MUTED)
+            if i in labels['row']:
+                svg.text(12 + index_w, ry + 15, labels['row'][i], size=12, bold=True)
+            for j in span:
+                x = left + (j - band) * cw
+                value, how = cells.get((i, j), (None, None))
+                svg.rect(x, ry, cw, ch, fill=shade_of(how, order) if how else PAPER)
+                if value is not None:
+                    svg.text(x + cw // 2, ry + 15, value, size=12, anchor='middle')
+                elif fill is not None:
+                    svg.text(x + cw // 2, ry + 15, fill, size=12, anchor='middle', fill=MUTED)
+                if (i, j) == answer:
+                    svg.rect(x + 1, ry + 1, cw - 2, ch - 2, fill='none', stroke=MARK, width=3)
+        y = y0 + rows * ch + 12
     has_base = any(how == 'base' for _, how in cells.values())
-    legend(svg, 12, y0 + rows * ch + 10, order, has_base, [('answer', MARK)])
+    legend(svg, 12, y - 2, order, has_base, [('answer', MARK)])
     return svg.render('%s: the table %s of its example' % (deliverable, name),
                       'The table %s of %s filled on its shipped example, %d by %d, answer cell [%d][%d] marked.'
                       % (name, deliverable, rows, cols, answer[0], answer[1]))
@@ -414,14 +436,17 @@ def draw_graph_walk(fid, deliverable, events, output):
     vertices, edges = 0, []
     level, parent, order = {}, {}, []
     steps = []
-    queue, stack, current, start = [], [], None, None
+    queue, stack, current, start, starts = [], [], None, None, set()
     for e in evs:
         if e.name == 'graph':
             vertices = e.int(0)
-        elif e.name == 'edge':
+            continue
+        if e.name == 'edge':
             edges.append((e.int(0), e.int(1)))
-        elif e.name == 'component':
+            continue
+        if e.name == 'component':
             start, current = e.int(1), None
+            starts.add(start)
             steps.append(('component %d starts at %d' % (e.int(0), e.int(1)), e))
         elif e.name == 'distance':
             level[e.int(0)] = e.int(1)
@@ -475,8 +500,12 @@ def draw_graph_walk(fid, deliverable, events, output):
     # Layout: rows by level, columns by visit order within a row.
     pos, columns = {}, {}
     for v in order + [v for v in range(vertices) if v not in rank]:
+        if v in starts and columns:  # a new component starts right of everything drawn so far
+            edge = max(columns.values())
+            for lv in columns:
+                columns[lv] = edge
         lv = level.get(v, -1)
-        columns.setdefault(lv, 0)
+        columns.setdefault(lv, max(columns.values()) if lv < 0 and columns else 0)
         pos[v] = (columns[lv], lv)
         columns[lv] += 1
     levels = sorted(columns)

@@ -241,6 +241,18 @@ def legend(svg, x, y, order, has_base, extra=()):
 
 # ---- table ----------------------------------------------------------------------
 
+# What a row and a column of each table stand for (the headers show the program's own labels).
+AXES = {
+    'subsequence_menu': 'row i: the first i characters of the first word; column j: the first j of the second',
+    'edit_distance_menu': 'row i: the first i characters of the first word; column j: the first j of the second',
+    'knapsack_menu': 'row k: the first k items (item k as its weight w and value v); column c: the capacity c',
+    'fibonacci_menu': 'one row; column k: F(k)',
+    'coin_ways_menu': 'row a: the amount a; column j: the first j denominations (denomination j above it)',
+    'min_coins': 'one row; column k: the entry for the amount k, after every coin\'s pass',
+    'frog_hops': 'one row; column s: stone s (its height above it)',
+}
+
+
 def table_round(deliverable, events):
     """The round whose table is drawn: the tabulation round where there is one, else the first with a table."""
     candidates = [(s, evs) for s, evs in rounds(events) if any(e.name == 'table' for e in evs)]
@@ -281,6 +293,7 @@ def draw_table(fid, deliverable, events, output):
     top = heading(svg, '%s: the table %s, filled on examples/%s.txt' % (deliverable, name, deliverable), [
         '%s[i][j] as the program indexes it: %d rows (i), %d columns (j); %s, %d cell writes.'
         % (name, rows, cols, round_words, written),
+        AXES.get(deliverable, ''),
         'answer %s[%d][%d] = %s (marked)' % (name, answer[0], answer[1], cells.get(answer, (fill or '?', ''))[0])
         + ('; an empty cell was never written' if len(cells) < rows * cols and fill is None else '')
         + ('; a muted value is the table\'s starting value %s' % fill if fill is not None and len(cells) < rows * cols else ''),
@@ -723,18 +736,20 @@ def step_words(e):
 
 def draw_steps(fid, deliverable, events, output):
     evs = rounds(events)[0][1]
-    lines = ['%d. %s' % (k + 1, step_words(e)) for k, e in enumerate(evs)]
+    lines = [step_words(e) for e in evs]
     svg = Svg()
     y = heading(svg, '%s on examples/%s.txt: %d steps' % (deliverable, deliverable, len(lines)), [
         'one line per step the program reports, in the order it takes them',
     ])
     per_column = 32
-    columns = [lines[k:k + per_column] for k in range(0, len(lines), per_column)] or [[]]
+    number_w = text_width('%d.' % len(lines), 12)
     x = 12
-    for column in columns:
+    for first in range(0, len(lines), per_column):
+        column = lines[first:first + per_column]
         for k, line in enumerate(column):
-            svg.text(x, y + 12 + 17 * k, line, size=12)
-        x += max([0] + [text_width(line, 12) for line in column]) + 28
+            svg.text(x + number_w, y + 12 + 17 * k, '%d.' % (first + k + 1), size=12, anchor='end', fill=MUTED)
+            svg.text(x + number_w + 8, y + 12 + 17 * k, line, size=12)
+        x += number_w + 8 + max(text_width(line, 12) for line in column) + 28
     return svg.render('%s: the steps of its example' % deliverable,
                       '%d steps of %s on its shipped example.' % (len(lines), deliverable))
 

@@ -96,6 +96,17 @@ test('a "try it" link opens the practice page on its input, and that input runs'
   }
 });
 
+// The practice page's own link to the guide: the program's section, on the same origin.
+test('the practice page links each program to its section of the guide in the site', async () => {
+  for (const [program, subsystem] of [['knapsack_menu', 'dp_menu'], ['island_tally', 'graphs']]) {
+    await page.goto(`${origin}/index.html?program=${program}`);
+    await page.waitForFunction(() => !document.getElementById('guide').hidden);
+    await page.click('#guide-link');
+    await page.waitForURL(`${origin}/guide/${subsystem}.html#${program}`);
+    assert.ok(await page.evaluate((id) => document.getElementById(id) !== null, program), `${subsystem}.html#${program}`);
+  }
+});
+
 test('no request leaves the origin', () => {
   assert.ok(requests.length > 0);
   for (const url of requests) assert.ok(url.startsWith(`${origin}/`) || url.startsWith('data:'), url);

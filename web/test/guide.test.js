@@ -6,7 +6,8 @@
 //
 //   node --test web/test/guide.test.js      (after the wasm preset's build)
 //
-// SITE_DIR (default build-wasm/site) is the site; GUIDE_SECTIONS lists the
+// SITE_DIR (default build-wasm/site) is the site, NATIVE_BIN_DIR (default
+// build/bin) the native build whose terminal sessions the consoles must equal; GUIDE_SECTIONS lists the
 // programs of each guide page, "dp_menu=a,b;graphs=c,..." (the build's own
 // subsystems), for the practice page's links guide/<subsystem>.html#<program>.
 'use strict';
@@ -21,6 +22,10 @@ const { test } = require('node:test');
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.SITE_DIR || path.join(ROOT, 'build-wasm', 'site'));
 const RENDER = path.join(ROOT, 'web', 'guide', 'render.mjs');
+const NATIVE = path.resolve(process.env.NATIVE_BIN_DIR || path.join(ROOT, 'build', 'bin'));
+const noNative = fs.existsSync(path.join(NATIVE, 'char_overlap')) ? false
+  : `no native build in ${NATIVE}: build the default preset first`;
+if (noNative && process.env.CI === 'true') throw new Error(noNative);
 
 const unescape = (html) => html.replace(/<[^>]*>/g, '').replace(/&lt;/g, '<').replace(/&gt;/g, '>')
   .replace(/&quot;/g, '"').replace(/&#39;/g, "'").replace(/&amp;/g, '&');
@@ -138,19 +143,23 @@ test('sessions are the console text: the output as shown, each line typed where 
   assert.ok(typedMidOutput > 0, 'input lines appear between outputs');
 });
 
-test('a terminal\'s view of the breadth-first example: each line typed after its prompt', () => {
-  const input = path.join(ROOT, 'examples', 'breadth_walk.txt');
-  const run = spawnSync(process.execPath, [path.join(ROOT, 'web', 'guide', 'console_run.cjs'),
-    path.join(SITE, 'bin', 'breadth_walk.js'), input]);
-  const { output, reads } = JSON.parse(run.stdout.toString());
-  const bytes = fs.readFileSync(input, 'latin1');
-  let text = '';
-  reads.forEach(([at, from], k) => {
-    text += output.slice(k ? reads[k - 1][0] : 0, at);
-    text += bytes.slice(from, bytes.indexOf('\n', from) + 1);
-  });
-  assert.ok(text.startsWith('Enter num of vertices: 5 3\nEnter the num of edges: Enter from and to edges\n0 1\n'),
-    JSON.stringify(text.slice(0, 120)));
+// The native program driven through a pseudo-terminal, one line typed each time
+// it waits for input (tests/support/terminal_session.py): what a terminal shows.
+test('each console is the session a terminal shows when the lines are typed as the program waits', { skip: noNative }, () => {
+  let compared = 0;
+  for (const [source, page] of sources) {
+    const blocks = sessionBlocks(fs.readFileSync(path.join(ROOT, source), 'utf8'));
+    const shown = [...read(page).matchAll(/<pre class="console">(.*?)<\/pre>/gs)].map(([, pre]) => pre);
+    blocks.forEach((block, k) => {
+      const terminal = spawnSync('python3', [path.join(ROOT, 'tests', 'support', 'terminal_session.py'),
+        path.join(NATIVE, block.program)], { input: Buffer.from(block.input, 'latin1'), timeout: 120000 });
+      assert.equal(terminal.status, 0, terminal.stderr.toString());
+      const console = Buffer.from(unescape(shown[k]), 'utf8').toString('latin1');
+      assert.equal(console, terminal.stdout.toString('latin1'), `${page}, session ${k + 1} (${block.program})`);
+      ++compared;
+    });
+  }
+  assert.ok(compared > 0);
 });
 
 test('every link inside the site leads to a file of the site, and to its anchor', () => {
@@ -187,6 +196,45 @@ test('the practice page\'s guide links guide/<subsystem>.html#<program> lead to 
   for (const [subsystem, names] of sections) {
     const html = read(`guide/${subsystem}.html`);
     for (const name of names) assert.ok(ids(html).has(name), `guide/${subsystem}.html#${name}`);
+  }
+});
+
+// A small tree of pages: links between them, a figure, "try it" links written site-relative and with the
+// published address, a link to nothing; and the copy for a repository's web view.
+test('links become links between the pages, "try it" links the site\'s page, and the web view\'s copy the published one', () => {
+  const tree = fs.mkdtempSync(path.join(os.tmpdir(), 'guide-tree-'));
+  try {
+    const write = (file, text) => {
+      fs.mkdirSync(path.dirname(path.join(tree, file)), { recursive: true });
+      fs.writeFileSync(path.join(tree, file), text);
+    };
+    const published = 'https://example.org/practice/index.html';
+    write('docs/guide/a.md', '# A\n\n[try](../index.html?program=char_overlap&input=ab%20ba%0A) ' +
+      `[published](${published}?program=quirky_add&input=56%2055) [b](b.md#the-part) [gone](c.md) ` +
+      '[robust](../robustness.md) [home](../../README.md#start)\n\n![a figure](figures/f.svg)\n');
+    write('docs/guide/b.md', '# B\n\n## The part\n\n## The part\n');
+    write('docs/guide/figures/f.svg', '<svg xmlns="http://www.w3.org/2000/svg"/>\n');
+    write('docs/robustness.md', '# R\n\n[guide](guide/a.md)\n');
+    write('docs/performance.md', '# P\n');
+    write('README.md', '# Start\n\n[guide](docs/guide/b.md#the-part-1)\n');
+    const site = path.join(tree, 'site'), view = path.join(tree, 'view');
+    const run = spawnSync(process.execPath, [RENDER, '--source', tree, '--site', site, '--programs', path.join(SITE, 'bin'),
+      '--page-url', published, '--web-view', view]);
+    assert.equal(run.status, 0, run.stderr.toString());
+    assert.match(run.stdout.toString(), /guide: docs\/guide\/a\.md: the link to c\.md names no file of the repository/);
+    const a = fs.readFileSync(path.join(site, 'guide', 'a.html'), 'utf8');
+    const hrefs = [...a.matchAll(/<a href="([^"]*)"/g)].map(([, href]) => href.replace(/&amp;/g, '&'));
+    assert.deepEqual(hrefs.slice(2), ['../index.html?program=char_overlap&input=ab%20ba%0A',
+      '../index.html?program=quirky_add&input=56%2055', 'b.html#the-part', 'c.md', '../robustness.html', '../readme.html#start']);
+    assert.match(a, /<img src="figures\/f\.svg" alt="a figure">/);
+    assert.ok(fs.existsSync(path.join(site, 'guide', 'figures', 'f.svg')));
+    assert.match(fs.readFileSync(path.join(site, 'guide', 'b.html'), 'utf8'), /<h2 id="the-part">The part<\/h2>\n<h2 id="the-part-1">/);
+    assert.match(fs.readFileSync(path.join(site, 'readme.html'), 'utf8'), /href="guide\/b\.html#the-part-1"/);
+    assert.match(fs.readFileSync(path.join(site, 'robustness.html'), 'utf8'), /href="guide\/a\.html"/);
+    const copy = fs.readFileSync(path.join(view, 'docs', 'guide', 'a.md'), 'utf8');
+    assert.ok(copy.includes(`[try](${published}?program=char_overlap&input=ab%20ba%0A)`), copy);
+  } finally {
+    fs.rmSync(tree, { recursive: true, force: true });
   }
 });
 

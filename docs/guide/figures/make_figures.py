@@ -706,7 +706,7 @@ def step_words(e):
         if e.name == 'result':
             return 'prints %s' % e.text(0)
         if e.name == 'digit' and len(f) == 2:
-            return 'digit %s (from the left) set to %s' % (f[0], f[1])
+            return 'digit %s (counted from the left, from 0) set to %s' % (f[0], f[1])
         if e.name == 'digit' and len(f) == 4:
             return 'position %s (from the right): sum %s, writes %s, carry %s' % tuple(f)
         if e.name == 'item':

@@ -200,15 +200,20 @@ export function render({ source, site, programs, pageUrl = '', webView = '', Mar
   let current = '';  // repository path of the page being rendered
 
   // A link or image target as the site has it; queues Markdown pages and files.
-  const isTryIt = (target) => /(^|\/)index\.html\?(.*&)?program=/.test(target) ||
-    (pageUrl !== '' && target.startsWith(pageUrl));
+  // The practice page: the site's own index.html as seen from the page's place in the site
+  // (../index.html from a guide page, with or without ?program=…&input=…), or its published address.
+  const isPracticePage = (target) => {
+    if (pageUrl !== '' && target.startsWith(pageUrl)) return true;
+    const file = target.split(/[?#]/)[0];
+    return path.posix.normalize(path.posix.join(path.posix.dirname(sitePath(current)), file)) === 'index.html';
+  };
   const retarget = (target) => {
     if (/^[a-z][a-z0-9+.-]*:/i.test(target) && !(pageUrl !== '' && target.startsWith(pageUrl))) return target;
     if (target.startsWith('#')) return target;
     const here = sitePath(current);
-    if (isTryIt(target)) {
-      const query = target.slice(target.indexOf('?'));
-      return relative(here, 'index.html') + query;
+    if (isPracticePage(target)) {
+      const rest = target.search(/[?#]/);
+      return relative(here, 'index.html') + (rest < 0 ? '' : target.slice(rest));
     }
     const hashAt = target.indexOf('#');
     const file = hashAt < 0 ? target : target.slice(0, hashAt);
@@ -302,7 +307,7 @@ ${body}</main>
   if (webView !== '' && pageUrl !== '') {
     for (const repoPath of pages.keys()) {
       const text = fs.readFileSync(path.join(source, repoPath), 'utf8')
-        .replace(/\]\(((?:\.\.\/)*index\.html)\?/g, `](${pageUrl}?`);
+        .replace(/\]\((?:\.\.\/)*index\.html(?=[?#)])/g, `](${pageUrl}`);
       fs.mkdirSync(path.dirname(path.join(webView, repoPath)), { recursive: true });
       fs.writeFileSync(path.join(webView, repoPath), text);
     }

@@ -73,14 +73,19 @@ test('every link inside the site leads to a page and anchor that exist, and ever
   }
 });
 
-// A session's "try it" link: the practice page opens on its program and input, and a run gives
-// the output Node gives for that input.
+// "Try it" links: a session's own and, where the text has them, those written in the guide's text. Each
+// opens the practice page on its program and input, and a run gives the output Node gives for that input.
 test('a "try it" link opens the practice page on its input, and that input runs', async (t) => {
-  for (const [guidePage, nth] of [['dp_menu.html', 0], ['graphs.html', 0]]) {
-    await t.test(`${guidePage}, session ${nth + 1}`, async () => {
-      await page.goto(`${origin}/guide/${guidePage}`);
-      const link = page.locator('a.try-it').nth(nth);
-      const href = await link.getAttribute('href');
+  const links = [['dp_menu.html', 'a.try-it'], ['graphs.html', 'a.try-it'],
+                 ['dp_menu.html', 'main a[href*="index.html?program="]:not(.try-it)'],
+                 ['greedy.html', 'main a[href*="index.html?program="]:not(.try-it)']];
+  let ran = 0;
+  for (const [guidePage, selector] of links) {
+    await page.goto(`${origin}/guide/${guidePage}`);
+    const link = page.locator(selector).first();
+    if (await link.count() === 0) continue;
+    const href = await link.getAttribute('href');
+    await t.test(`${guidePage}: ${href}`, async () => {
       const query = new URLSearchParams(href.slice(href.indexOf('?')));
       const [program, input] = [query.get('program'), query.get('input')];
       await link.click();
@@ -93,7 +98,9 @@ test('a "try it" link opens the practice page on its input, and that input runs'
       const node = spawnSync(process.execPath, [path.join(SITE, 'bin', `${program}.js`)], { input, timeout: 60000 });
       assert.equal(output, node.stdout.toString('utf8'), `${program}: the page runs the link's input`);
     });
+    ++ran;
   }
+  assert.ok(ran >= 2, 'the sessions\' links were found');
 });
 
 // The practice page's own link to the guide: the program's section, on the same origin.

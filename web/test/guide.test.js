@@ -211,7 +211,7 @@ test('links become links between the pages, "try it" links the site\'s page, and
     const published = 'https://example.org/practice/index.html';
     write('docs/guide/a.md', '# A\n\n[try](../index.html?program=char_overlap&input=ab%20ba%0A) ' +
       `[published](${published}?program=quirky_add&input=56%2055) [b](b.md#the-part) [gone](c.md) ` +
-      '[robust](../robustness.md) [home](../../README.md#start)\n\n![a figure](figures/f.svg)\n');
+      '[robust](../robustness.md) [home](../../README.md#start) [page](../index.html)\n\n![a figure](figures/f.svg)\n');
     write('docs/guide/b.md', '# B\n\n## The part\n\n## The part\n');
     write('docs/guide/figures/f.svg', '<svg xmlns="http://www.w3.org/2000/svg"/>\n');
     write('docs/robustness.md', '# R\n\n[guide](guide/a.md)\n');
@@ -225,7 +225,7 @@ test('links become links between the pages, "try it" links the site\'s page, and
     const a = fs.readFileSync(path.join(site, 'guide', 'a.html'), 'utf8');
     const hrefs = [...a.matchAll(/<a href="([^"]*)"/g)].map(([, href]) => href.replace(/&amp;/g, '&'));
     assert.deepEqual(hrefs.slice(2), ['../index.html?program=char_overlap&input=ab%20ba%0A',
-      '../index.html?program=quirky_add&input=56%2055', 'b.html#the-part', 'c.md', '../robustness.html', '../readme.html#start']);
+      '../index.html?program=quirky_add&input=56%2055', 'b.html#the-part', 'c.md', '../robustness.html', '../readme.html#start', '../index.html']);
     assert.match(a, /<img src="figures\/f\.svg" alt="a figure">/);
     assert.ok(fs.existsSync(path.join(site, 'guide', 'figures', 'f.svg')));
     assert.match(fs.readFileSync(path.join(site, 'guide', 'b.html'), 'utf8'), /<h2 id="the-part">The part<\/h2>\n<h2 id="the-part-1">/);
@@ -233,6 +233,7 @@ test('links become links between the pages, "try it" links the site\'s page, and
     assert.match(fs.readFileSync(path.join(site, 'robustness.html'), 'utf8'), /href="guide\/a\.html"/);
     const copy = fs.readFileSync(path.join(view, 'docs', 'guide', 'a.md'), 'utf8');
     assert.ok(copy.includes(`[try](${published}?program=char_overlap&input=ab%20ba%0A)`), copy);
+    assert.ok(copy.includes(`[page](${published})`), copy);
   } finally {
     fs.rmSync(tree, { recursive: true, force: true });
   }

@@ -22,8 +22,8 @@ standalone SVG per figure, <deliverable>-<kind>.svg:
 Nothing but the trace goes into a figure: no algorithm is worked a second time
 here. The output is the same bytes for the same traces (integer coordinates,
 no dates). With --compare DIR the figures are written to --out and each is
-held against DIR/<id>.svg: every figure that differs or is missing is named,
-and the status is 1. Python 3 standard library only.
+held against DIR/<id>.svg: every figure that differs, is missing or is no
+longer drawn is named, and the status is 1. Python 3 standard library only.
 """
 
 import argparse
@@ -782,6 +782,11 @@ def main():
                     if f.read() != svg:
                         different.append('%s: the program\'s trace draws another figure than the committed %s '
                                          '(regenerate with make_figures.py and look at the change)' % (fid, committed))
+    if args.compare is not None and not args.only:
+        drawn = {fid + '.svg' for fid, _, _, _ in figures()}
+        for name in sorted(os.listdir(args.compare)):
+            if name.endswith('.svg') and name not in drawn:
+                different.append('%s: committed, but no longer drawn by make_figures.py' % name[:-4])
     for line in different:
         print('make_figures: ' + line)
     return 1 if different else 0

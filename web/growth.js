@@ -33,7 +33,7 @@ export function startGrowth(program, box, chart, capMs) {
     heading.textContent = label;
     const end = document.createElement('p');
     end.className = 'series-end';
-    const list = document.createElement('ol');
+    const list = document.createElement('ul');
     element.append(heading, end, list);
     box.append(element);
     return { name, label, choice, sizes: growth.sizes[name], element, end, list, points: [] };
@@ -103,7 +103,7 @@ function decades(low, high) {
 const tickText = (power) => (power >= 0 ? (10 ** power).toLocaleString('en') : String(10 ** power));
 
 function drawChart(chart, series, sizeLabel, capMs) {
-  const width = 640, height = 380, left = 64, right = 16, top = 16, bottom = 64;
+  const width = 640, height = 380, left = 64, right = 36, top = 16, bottom = 64;
   const all = series.flatMap((one) => one.points);
   const sizes = all.map(([size]) => size), times = all.map(([, ms]) => Math.max(ms, 0.01));
   const xs = decades(Math.min(1, ...sizes), Math.max(10, ...sizes));

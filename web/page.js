@@ -160,6 +160,8 @@ function begin(stop) {
 // #console and #status. Resolves to the run's result.
 async function showRun(path, { trace } = {}) {
   const inputBytes = new TextEncoder().encode(ui.input.value);
+  ui.watch.hidden = true;  // a view of an earlier run would not show this one
+  ui.watch.replaceChildren();
   stdout.clear();
   stderr.clear();
   terminal.clear();
@@ -328,7 +330,7 @@ async function choose(name, { input = null } = {}) {
   ui.comparison.hidden = true;
   ui.growthSection.hidden = true;
   ui.watch.hidden = true;
-  ui.watch.textContent = '';
+  ui.watch.replaceChildren();
   linkGuide(program);
   const url = new URL(location.href);
   if (url.searchParams.get('program') !== name) {

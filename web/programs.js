@@ -25,7 +25,8 @@ const coinWays = (a, choice) => `${a}\n${upTo(1, a).join(' ')}\n${a}\n${choice}\
 const wordGrowth = {
   size: 'characters per word (two words, no common character)',
   make: words,
-  sizes: { recursion: upTo(1, 39), memoization: geometric(1, 99, 6), tabulation: geometric(1, 10000, 4) },
+  // The memo table holds words of up to 99 characters.
+  sizes: { recursion: upTo(1, 39), memoization: [...geometric(1, 68, 6), 99], tabulation: geometric(1, 10000, 4) },
 };
 
 // `menu` lists the strategies of a menu program: its name (the `data-strategy`
@@ -50,7 +51,7 @@ export const GROUPS = [
         growth: {
           size: 'index n (F(46) is the largest served)',
           make: (n, choice) => `${n}\n${choice}\n`,
-          sizes: { recursion: upTo(1, 46), memoization: [...upTo(1, 46, 5), 46], tabulation: [...upTo(1, 46, 5), 46] },
+          sizes: { recursion: upTo(1, 46), memoization: upTo(1, 46, 5), tabulation: upTo(1, 46, 5) },
         } }],
     ['coin_ways_menu', 'number of ways to make up an amount from given coin denominations, by recursion or a DP table',
       { instance: (tokens) => 2 + count(tokens[0]), strategies: [['recursion', '1'], ['dp', '2', 'DP table']],

@@ -3,6 +3,7 @@
 
     python3 docs/guide/figures/make_figures.py [--bin build/bin/trace] [--out docs/guide/figures]
                                                [--compare DIR] [--only ID ...]
+                                               [--program DELIVERABLE=PATH ...]
 
 Runs each traced program (build/bin/trace/<deliverable>, events into the file
 named by EXERCISE_TRACE_FILE, see docs/trace.md) on its instance and writes one
@@ -120,9 +121,8 @@ def rounds(events):
     return out
 
 
-def run_traced(bin_dir, deliverable, stdin):
+def run_traced(program, deliverable, stdin):
     """The events and the standard output of one traced run."""
-    program = os.path.join(bin_dir, deliverable)
     if not os.path.exists(program):
         raise SystemExit('make_figures: no traced program %s (build the default preset first)' % program)
     with tempfile.TemporaryDirectory() as tmp:
@@ -763,13 +763,16 @@ def main():
     parser.add_argument('--out', default=HERE)
     parser.add_argument('--compare', default=None)
     parser.add_argument('--only', nargs='*', default=None)
+    parser.add_argument('--program', action='append', default=[], metavar='DELIVERABLE=PATH',
+                        help='run PATH in place of the traced DELIVERABLE of --bin')
     args = parser.parse_args()
+    programs = dict(entry.split('=', 1) for entry in args.program)
     os.makedirs(args.out, exist_ok=True)
     different = []
     for fid, deliverable, kind, stdin in figures():
         if args.only and fid not in args.only:
             continue
-        events, output = run_traced(args.bin, deliverable, stdin)
+        events, output = run_traced(programs.get(deliverable, os.path.join(args.bin, deliverable)), deliverable, stdin)
         svg = DRAW[kind](fid, deliverable, events, output)
         with open(os.path.join(args.out, fid + '.svg'), 'w', encoding='utf-8', newline='\n') as f:
             f.write(svg)

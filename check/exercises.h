@@ -30,6 +30,15 @@ struct Exercise {
     std::function<std::vector<NamedCase>(std::size_t max_size)> named;
 };
 
+// The grammars of one exercise family each (check/exercises_<family>.cpp), in
+// the collection's order within it.
+std::vector<Exercise> dp_menu_exercises();
+std::vector<Exercise> graphs_exercises();
+std::vector<Exercise> greedy_exercises();
+std::vector<Exercise> dp_single_exercises();
+std::vector<Exercise> numbers_exercises();
+std::vector<Exercise> sequences_exercises();
+
 // All 22 deliverables, in the collection's order.
 const std::vector<Exercise>& exercises();
 const Exercise* find_exercise(const std::string& name);

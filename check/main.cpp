@@ -36,6 +36,7 @@
 #include "check/draw.h"
 #include "check/exercises.h"
 #include "check/process.h"
+#include "check/process_tree.h"
 #include "check/shrink.h"
 #include "rules/allowed_output.h"
 
@@ -51,6 +52,17 @@ struct Fatal : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// SIGINT or SIGTERM reached the checker: the run in progress was ended.
+struct Interrupted {};
+
+// Runs a command and stops the checker's work when it was interrupted.
+Outcome run_or_stop(const std::vector<std::string>& argv, const std::string& input,
+                    std::chrono::milliseconds limit, std::size_t cap) {
+    Outcome o = run_command(argv, input, limit, cap);
+    if (o.interrupted) throw Interrupted{};
+    return o;
+}
+
 struct Options {
     std::string deliverable;
     std::size_t cases = 500;
@@ -59,6 +71,7 @@ struct Options {
     std::size_t max_size = 100;
     std::string input_file;
     bool hostile = false;
+    bool scale = true;
     std::vector<std::string> command;
     std::vector<std::string> given;  // the options as given, for the replay command
 };
@@ -110,6 +123,8 @@ Options parse(int argc, char** argv) {
             o.input_file = value();
         } else if (arg == "--hostile") {
             o.hostile = true;
+        } else if (arg == "--no-scale") {
+            o.scale = false;
         } else if (!arg.empty() && arg[0] == '-') {
             throw Fatal("unknown option " + arg);
         } else if (o.deliverable.empty()) {
@@ -212,7 +227,7 @@ class Judge {
         // A garbled input may send the collection's own strategies into work without
         // end (an exponential recursion, a digit line of millions): a case on which it
         // needs more than a second is left out. A valid input always gets its answer.
-        r.reference = run_command(
+        r.reference = run_or_stop(
             {collection_}, input,
             hostile ? std::min(limit_, kHostileLimit) : std::max(limit_, kCollectionLimit), kCollectionCap);
         if (hostile && (r.reference.timed_out || r.reference.output_capped)) {
@@ -222,7 +237,7 @@ class Judge {
         check_collection(r.reference, input);
         r.left_out = !hostile && is_refused(r.reference.out);
         if (!r.left_out) {
-            r.candidate = run_command(options_.command, input, limit_, output_cap(r.reference.out));
+            r.candidate = run_or_stop(options_.command, input, limit_, output_cap(r.reference.out));
             if (!r.candidate.start_error.empty()) throw Fatal(r.candidate.start_error);
             classify(r, input, hostile);
         }
@@ -544,9 +559,15 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
 int main(int argc, char** argv) {
     using namespace exercise_check;
     signal(SIGPIPE, SIG_IGN);  // a command that stops reading must not end the checker
+    take_charge_of_descendants();
     try {
         const Options options = parse(argc, argv);
         return run(options, argv[0], own_path(argv[0]));
+    } catch (const Interrupted&) {
+        std::cout.flush();
+        std::cerr << "exercise_check: stopped by " << signal_name(interruption())
+                  << "; every process of the run was ended\n";
+        end_by(interruption());
     } catch (const Fatal& e) {
         std::cout.flush();
         std::cerr << "exercise_check: " << e.what() << "\n";

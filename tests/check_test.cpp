@@ -4,6 +4,8 @@
 // and against wrong use.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -191,8 +193,11 @@ TEST(CheckProcess, EveryWayACommandEndsComesBackInTime) {
         {"closes its output and goes on", "exec >&-; cat >/dev/null", big, 1000, false, false, 0, 0, ""},
         {"writes without end", "yes", "", 100000, false, true, 0, -1, ""},
         {"hangs", "sleep 30", "", 1000, true, false, 0, -1, ""},
-        {"leaves a child holding its output", "sleep 30 & echo started", "", 1000, true, false, 0, -1,
+        // Judged on what it wrote by its end; the child is ended.
+        {"leaves a child holding its output", "sleep 30 & echo started", "", 1000, false, false, 0, 0,
          "started\n"},
+        {"leaves a child that writes on", "(sleep 0.1; echo late; sleep 30) & echo started", "", 1000, false,
+         false, 0, 0, "started\nlate\n"},
         {"crashes", "kill -SEGV $$", "", 1000, false, false, SIGSEGV, -1, ""},
         {"ends with a status", "cat >/dev/null; exit 3", "x", 1000, false, false, 0, 3, ""},
     };
@@ -206,6 +211,7 @@ TEST(CheckProcess, EveryWayACommandEndsComesBackInTime) {
         EXPECT_EQ(o.output_capped, row.capped);
         EXPECT_EQ(o.signal, row.signal);
         EXPECT_EQ(o.exit_status, row.status);
+        EXPECT_EQ(o.held_output, row.label.find("leaves a child") == 0);
         if (row.capped) {
             EXPECT_LE(o.out.size(), row.cap);
         } else {
@@ -391,6 +397,95 @@ TEST(ExerciseCheck, HostileInputsJudgeTheConductOnly) {
     std::remove(field(r.out, "input written to ").c_str());
     // The collection's own program keeps its conduct on the same inputs.
     EXPECT_EQ(check({"tie_ranks", "--cases", "200", "--hostile", "--", kBin + "/tie_ranks"}).status, 0);
+}
+
+// ---- no process left behind ---------------------------------------------------------------
+
+// A command that leaves two children behind on every run, one of them in a
+// session of its own (setsid), each writing its process id to `pids` first.
+std::vector<std::string> leaving_children(const std::string& pids, const std::string& then) {
+    const std::string child = "sh -c 'echo $$ >> " + pids + "; exec sleep 300'";
+    return {"/bin/sh", "-c",
+            child + " & setsid " + child + " </dev/null >/dev/null 2>&1 & sleep 0.05; " + then};
+}
+
+// Whether the process `pid` has ended: gone, a zombie, or its id taken by another program.
+bool ended(pid_t pid) {
+    if (kill(pid, 0) != 0) return true;
+    const std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') return true;
+    return file_text("/proc/" + std::to_string(pid) + "/cmdline").find("sleep") == std::string::npos;
+}
+
+void expect_every_child_ended(const std::string& pids) {
+    std::istringstream in(file_text(pids));
+    std::size_t count = 0;
+    for (long long pid = 0; in >> pid; ++count) EXPECT_TRUE(ended(static_cast<pid_t>(pid))) << pid;
+    EXPECT_GE(count, 2u) << "the planted children wrote no process ids";
+    std::remove(pids.c_str());
+}
+
+TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesARun) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "a child in a session of its own is found through the subreaper of Linux only";
+#endif
+    struct Row {
+        std::string label, then;
+        std::vector<std::string> options;
+        int status;
+    };
+    const std::vector<Row> rows = {
+        {"agreement", "exec " + kBin + "/fibonacci_menu", {"--cases", "5"}, 0},
+        {"a difference", "echo 0", {}, 1},
+        {"a time-out", "exec sleep 30", {"--cases", "1", "--time-limit", "0.3"}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const std::string pids = testing::TempDir() + "check_pids_" + std::to_string(getpid());
+        std::vector<std::string> args = {"fibonacci_menu", "--no-scale"};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        args.push_back("--");
+        for (const std::string& part : leaving_children(pids, row.then)) args.push_back(part);
+        const CheckRun r = check(args);
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        std::remove(field(r.out, "input written to ").c_str());
+        expect_every_child_ended(pids);
+    }
+}
+
+// SIGINT (Ctrl-C) and SIGTERM to the checker end the run in progress and all it started.
+TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesAnInterruptedChecker) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "a child in a session of its own is found through the subreaper of Linux only";
+#endif
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        const std::string pids = testing::TempDir() + "check_pids_" + std::to_string(getpid());
+        std::vector<std::string> argv = {kCheck, "fibonacci_menu", "--no-scale", "--time-limit", "60", "--"};
+        for (const std::string& part : leaving_children(pids, "exec sleep 30")) argv.push_back(part);
+        std::vector<char*> args;
+        for (std::string& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        const pid_t checker = fork();
+        if (checker == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        ASSERT_GT(checker, 0);
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (token_count(file_text(pids)) < 2 && std::chrono::steady_clock::now() < until)
+            usleep(20000);
+        kill(checker, sig);
+        int status = 0;
+        waitpid(checker, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        expect_every_child_ended(pids);
+    }
 }
 
 // ---- wrong use -------------------------------------------------------------------------

@@ -107,7 +107,7 @@ void draw_knapsack(Draw& d, Knapsack& k) {
     bool recursion = false;
     for (int s : k.strategies) recursion = recursion || s == 0;
     const unsigned wide = wide_odds(d);
-    d.list(k.items, 0, recursion ? 12 : 100, [wide](Draw& d, std::pair<int, int>& item) {
+    d.list(k.items, 0, recursion ? 12 : kAsMaxSize, [wide](Draw& d, std::pair<int, int>& item) {
         d.number(item.first, 0, 10, 0, 1000, wide);
         d.number(item.second, -3, 30, kIntMin, kIntMax, wide);
     });
@@ -185,7 +185,7 @@ struct CoinWays {
 void draw_coin_ways(Draw& d, CoinWays& c) {
     choice(d, c.choice, kCoinMenu);
     const bool recursion = c.choice.index == 0;
-    d.list(c.coins, 0, recursion ? 5 : 100, [](Draw& d, int& coin) { d.number(coin, 1, 12, 1, kIntMax); });
+    d.list(c.coins, 0, recursion ? 5 : kAsMaxSize, [](Draw& d, int& coin) { d.number(coin, 1, 12, 1, kIntMax); });
     // A negative amount is defined for the recursion only (no way), not for the ways table.
     if (recursion)
         d.integer(c.amount, -3, 25);
@@ -214,15 +214,97 @@ std::vector<std::pair<std::string, CoinWays>> named_coin_ways() {
             {"a choice that is not a number", {{4}, {1, 2}, 3}}};
 }
 
+// ---- the scale tier ------------------------------------------------------------------
+
+// Two words of n characters, differing at both ends, and a menu choice.
+std::string two_words(std::size_t n, const char* choice) {
+    const std::string a = std::string(n - 1, 'a') + "b", b = "b" + std::string(n - 1, 'a');
+    return a + "\n" + b + "\n" + choice + "\n";
+}
+
+// Two words of n distinct characters with none in common: the plain recursion's worst case.
+std::string disjoint_words(std::size_t n, const char* choice) {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    return letters.substr(0, n) + "\n" + letters.substr(26, n) + "\n" + choice + "\n";
+}
+
+std::vector<ScaleCase> scale_words(std::size_t recursion_word) {
+    return {scale_case("two words of 99 characters", "memoization", 99, "characters in each word",
+                       [](std::size_t n) { return two_words(n, "1"); }),
+            scale_case("two words of 99 characters", "tabulation", 99, "characters in each word",
+                       [](std::size_t n) { return two_words(n, "2"); }),
+            scale_case("two words with nothing in common", "recursion", recursion_word,
+                       "characters in each word", [](std::size_t n) { return disjoint_words(n, "3"); })};
+}
+
+// n items of weights 1 to 97 whose values add up to just below 2^31, and a
+// capacity that takes them all: the best total is at the edge of int.
+int knapsack_weight(std::size_t k) { return static_cast<int>(k % 97 + 1); }
+
+std::string knapsack_items(std::size_t n, int strategy) {
+    std::string weights, values;
+    long long capacity = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        weights += std::to_string(knapsack_weight(k)) + " ";
+        values += std::to_string(kIntMax / static_cast<long long>(n) - static_cast<long long>(k % 3)) + " ";
+        capacity += knapsack_weight(k);
+    }
+    return std::to_string(n) + "\n" + weights + "\n" + values + "\n" + std::to_string(capacity) + "\n" +
+           std::to_string(strategy) + "\n0\n";
+}
+
+// As many items (up to `most`) as keep a table of (n + 1) x (capacity + 1)
+// ints within the memory cap. Memoization copies both arrays in every call
+// (the exercise's way), so it gets at most 100 items.
+std::size_t knapsack_count(std::size_t most, const ScaleLimits& limits) {
+    std::size_t n = 1, weights = static_cast<std::size_t>(knapsack_weight(0));
+    while (n < most && (n + 2) * (weights + static_cast<std::size_t>(knapsack_weight(n)) + 1) * sizeof(int) <=
+                           limits.memory_bytes)
+        weights += static_cast<std::size_t>(knapsack_weight(n++));
+    return n;
+}
+
+std::vector<ScaleCase> scale_knapsack(const ScaleLimits& limits) {
+    std::vector<ScaleCase> cases;
+    for (int strategy : {2, 3}) {
+        const std::size_t n = knapsack_count(strategy == 2 ? 100 : 1000, limits);
+        cases.push_back(scale_case(std::to_string(n) + " items whose values add up to the edge of int, all taken",
+                                   strategy == 2 ? "memoization" : "tabulation", n, "items",
+                                   [strategy](std::size_t k) { return knapsack_items(k, strategy); }));
+    }
+    cases.push_back(scale_case("22 items", "recursion", 22, "items",
+                               [](std::size_t k) { return knapsack_items(k, 1); }));
+    return cases;
+}
+
+std::vector<ScaleCase> scale_fibonacci(const ScaleLimits&) {
+    const auto index = [](const char* choice) {
+        return [choice](std::size_t n) { return std::to_string(n) + "\n" + choice + "\n"; };
+    };
+    return {scale_case("index 46, the last that an int holds", "memoization", 46, "as the index", index("1")),
+            scale_case("index 46, the last that an int holds", "tabulation", 46, "as the index", index("2")),
+            scale_case("index 32", "recursion", 32, "as the index", index("3"))};
+}
+
+std::vector<ScaleCase> scale_coin_ways(const ScaleLimits&) {
+    return {scale_case("1 2 3 for 60000, 300030001 ways", "table", 60000, "as the amount",
+                       [](std::size_t n) { return "3\n1 2 3\n" + std::to_string(n) + "\n2\n"; }),
+            scale_case("1 2 5 10 20 for 100", "recursion", 100, "as the amount",
+                       [](std::size_t n) { return "5\n1 2 5 10 20\n" + std::to_string(n) + "\n1\n"; })};
+}
+
 }  // namespace
 
 std::vector<Exercise> dp_menu_exercises() {
     return {
-        make("subsequence_menu", draw_words_menu<true, 8>, render_words_menu, named_subsequence),
-        make("edit_distance_menu", draw_words_menu<false, 6>, render_words_menu, named_edit_distance),
-        make("knapsack_menu", draw_knapsack, render_knapsack, named_knapsack),
-        make("fibonacci_menu", draw_fibonacci, render_fibonacci, named_fibonacci),
-        make("coin_ways_menu", draw_coin_ways, render_coin_ways, named_coin_ways),
+        with_scale(make("subsequence_menu", draw_words_menu<true, 8>, render_words_menu, named_subsequence),
+                   [](const ScaleLimits&) { return scale_words(13); }),
+        with_scale(
+            make("edit_distance_menu", draw_words_menu<false, 6>, render_words_menu, named_edit_distance),
+            [](const ScaleLimits&) { return scale_words(9); }),
+        with_scale(make("knapsack_menu", draw_knapsack, render_knapsack, named_knapsack), scale_knapsack),
+        with_scale(make("fibonacci_menu", draw_fibonacci, render_fibonacci, named_fibonacci), scale_fibonacci),
+        with_scale(make("coin_ways_menu", draw_coin_ways, render_coin_ways, named_coin_ways), scale_coin_ways),
     };
 }
 

@@ -24,7 +24,7 @@ struct Coins {
 };
 
 void draw_coins(Draw& d, Coins& c) {
-    d.list(c.coins, 0, 100, [](Draw& d, int& coin) { d.number(coin, 1, 6, 1, 1000); });
+    d.list(c.coins, 0, kAsMaxSize, [](Draw& d, int& coin) { d.number(coin, 1, 6, 1, 1000); });
     d.number(c.amount, 0, 12, 0, 100);
 }
 
@@ -72,12 +72,29 @@ std::vector<std::pair<std::string, Numbers>> named_frogs() {
             {"negative heights", {{-5, 3, -2}}}};
 }
 
+// ---- the scale tier ------------------------------------------------------------------
+
+std::vector<ScaleCase> scale_coins(const ScaleLimits&) {
+    return {scale_case("1 2 5 for 20000, a trace of 3 MB", "", 20000, "as the amount",
+                       [](std::size_t n) { return "3\n1 2 5\n" + std::to_string(n) + "\n"; })};
+}
+
+// Heights that go up and down by up to 2000, so that the cheapest cost of a
+// million stones stays far inside int.
+std::vector<ScaleCase> scale_frogs(const ScaleLimits&) {
+    return {scale_case("a million stones", "", 1000000, "stones", [](std::size_t n) {
+        std::string text = std::to_string(n) + "\n";
+        for (std::size_t k = 0; k < n; ++k) text += std::to_string((k * 7919) % 2001) + " ";
+        return text + "\n";
+    })};
+}
+
 }  // namespace
 
 std::vector<Exercise> dp_single_exercises() {
     return {
-        make("min_coins", draw_coins, render_coins, named_coins),
-        make("frog_hops", draw_numbers<-5, 30>, render_heights, named_frogs),
+        with_scale(make("min_coins", draw_coins, render_coins, named_coins), scale_coins),
+        with_scale(make("frog_hops", draw_numbers<-5, 30>, render_heights, named_frogs), scale_frogs),
     };
 }
 

@@ -118,13 +118,38 @@ std::vector<std::pair<std::string, Grid>> named_grid() {
             {"a 2 in the top-left cell", {{2, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}};
 }
 
+// ---- the scale tier ------------------------------------------------------------------
+
+// A path of n vertices 0 - 1 - ... - n-1 given from its far end, and a source:
+// a depth-first walk recurses n deep.
+std::string path_graph(std::size_t n, bool with_source) {
+    std::string text = std::to_string(n) + " " + std::to_string(n - 1) + "\n";
+    for (std::size_t v = n - 1; v > 0; --v) text += std::to_string(v - 1) + " " + std::to_string(v) + "\n";
+    return text + (with_source ? "0\n" : "");
+}
+
+// A star of n vertices around vertex 0, each edge given twice.
+std::string star_graph(std::size_t n, bool with_source) {
+    std::string text = std::to_string(n) + " " + std::to_string(2 * (n - 1)) + "\n";
+    for (std::size_t v = 1; v < n; ++v) text += "0 " + std::to_string(v) + "\n" + std::to_string(v) + " 0\n";
+    return text + (with_source ? std::to_string(n - 1) + "\n" : "");
+}
+
+template <bool with_source>
+std::vector<ScaleCase> scale_graph(const ScaleLimits&) {
+    return {scale_case("a path of 200000 vertices", "", 200000, "vertices",
+                       [](std::size_t n) { return path_graph(n, with_source); }, false, true),
+            scale_case("a star of 200000 vertices, every edge twice", "", 200000, "vertices",
+                       [](std::size_t n) { return star_graph(n, with_source); })};
+}
+
 }  // namespace
 
 std::vector<Exercise> graphs_exercises() {
     return {
-        make("breadth_walk", draw_graph<false>, render_graph<false>, named_walk),
-        make("depth_walk", draw_graph<false>, render_graph<false>, named_walk),
-        make("hop_distance", draw_graph<true>, render_graph<true>, named_hops),
+        with_scale(make("breadth_walk", draw_graph<false>, render_graph<false>, named_walk), scale_graph<false>),
+        with_scale(make("depth_walk", draw_graph<false>, render_graph<false>, named_walk), scale_graph<false>),
+        with_scale(make("hop_distance", draw_graph<true>, render_graph<true>, named_hops), scale_graph<true>),
         make("matrix_links", draw_ignored, render_ignored, named_ignored),
         make("island_tally", draw_grid, render_grid, named_grid),
     };

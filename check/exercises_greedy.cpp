@@ -40,7 +40,7 @@ void draw_jobs(Draw& d, Series& s) {
         s.cases, 0, 3,
         [](Draw& d, std::vector<std::pair<int, int>>& jobs) {
             const unsigned wide = wide_odds(d);
-            d.list(jobs, 1, 100, [wide](Draw& d, std::pair<int, int>& job) {
+            d.list(jobs, 1, kAsMaxSize, [wide](Draw& d, std::pair<int, int>& job) {
                 d.number(job.first, 1, 6, 1, kIntMax, wide);
                 d.number(job.second, -2, 12, kIntMin, kIntMax, wide);
             });
@@ -71,7 +71,7 @@ void draw_items(Draw& d, Series& s) {
         s.cases, 0, 3,
         [](Draw& d, std::vector<std::pair<int, int>>& items) {
             const unsigned wide = wide_odds(d);
-            d.list(items, 0, 100, [&items, wide](Draw& d, std::pair<int, int>& item) {
+            d.list(items, 0, kAsMaxSize, [&items, wide](Draw& d, std::pair<int, int>& item) {
                 const std::size_t at = static_cast<std::size_t>(&item - items.data());
                 bool scaled = false;
                 if (at > 0) d.flag(scaled, 30);
@@ -126,7 +126,7 @@ void draw_activities(Draw& d, Series& s) {
         s.cases, 0, 3,
         [](Draw& d, std::vector<std::pair<int, int>>& activities) {
             const unsigned wide = wide_odds(d);
-            d.list(activities, 0, 100, [wide](Draw& d, std::pair<int, int>& a) {
+            d.list(activities, 0, kAsMaxSize, [wide](Draw& d, std::pair<int, int>& a) {
                 int_pair(d, a, -1, 9, kIntMin, kIntMax, wide);
             });
         },
@@ -146,13 +146,50 @@ std::vector<std::pair<std::string, Series>> named_activities() {
             {"no test cases", {}}};
 }
 
+// ---- the scale tier ------------------------------------------------------------------
+
+// One test case of n pairs made by `pair(k)`, and `tail` after it.
+template <class Pair>
+std::string one_series(std::size_t n, Pair pair, const std::string& tail = "") {
+    std::string text = "1\n" + std::to_string(n) + "\n";
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::pair<long long, long long> p = pair(static_cast<long long>(k));
+        text += std::to_string(p.first) + " " + std::to_string(p.second) + "\n";
+    }
+    return text + tail;
+}
+
+std::vector<ScaleCase> scale_jobs(const ScaleLimits&) {
+    return {scale_case("a million jobs of profits near the top of int, deadlines up to 1000", "", 1000000, "jobs",
+                       [](std::size_t n) {
+                           return one_series(n, [](long long k) {
+                               return std::pair<long long, long long>{k % 1000 + 1, kIntMax - k};
+                           });
+                       }, true)};
+}
+
+std::vector<ScaleCase> scale_items(const ScaleLimits&) {
+    return {scale_case("a million items of values near the top of int", "", 1000000, "items",
+                       [](std::size_t n) {
+                           return one_series(
+                               n, [](long long k) { return std::pair<long long, long long>{k % 100 + 1, kIntMax - k}; },
+                               std::to_string(kIntMax) + "\n");
+                       }, true)};
+}
+
+std::vector<ScaleCase> scale_activities(const ScaleLimits&) {
+    return {scale_case("a million activities that touch", "", 1000000, "activities", [](std::size_t n) {
+        return one_series(n, [](long long k) { return std::pair<long long, long long>{k, k + 1}; });
+    })};
+}
+
 }  // namespace
 
 std::vector<Exercise> greedy_exercises() {
     return {
-        make("job_deadlines", draw_jobs, render_jobs, named_jobs),
-        make("fraction_fill", draw_items, render_items, named_items),
-        make("activity_pick", draw_activities, render_activities, named_activities),
+        with_scale(make("job_deadlines", draw_jobs, render_jobs, named_jobs), scale_jobs),
+        with_scale(make("fraction_fill", draw_items, render_items, named_items), scale_items),
+        with_scale(make("activity_pick", draw_activities, render_activities, named_activities), scale_activities),
     };
 }
 

@@ -79,12 +79,31 @@ std::vector<std::pair<std::string, Addends>> named_addends() {
             {"-5 and 3", {-5, 3}}};
 }
 
+// ---- the scale tier ------------------------------------------------------------------
+
+std::vector<ScaleCase> scale_digit_sums(const ScaleLimits&) {
+    return {scale_case("the sum 9000000 in a million digits", "", 1000000, "digits",
+                       [](std::size_t n) { return "1\n" + std::to_string(9 * n) + " " + std::to_string(n) + "\n"; }),
+            scale_case("the sum 10 in a million digits", "", 1000000, "digits",
+                       [](std::size_t n) { return "1\n10 " + std::to_string(n) + "\n"; })};
+}
+
+// Two large positive operands, whose digit-wise sum the collection serves past int.
+std::vector<ScaleCase> scale_addends(const ScaleLimits&) {
+    std::vector<ScaleCase> cases;
+    for (const char* pair : {"999999999 999999999", "1999999999 1", "2147483647 2147483647", "1234567890 1987654321",
+                             "2147483647 1"})
+        cases.push_back(scale_case(std::string("the operands ") + pair, "", 1, "pair",
+                                   [pair](std::size_t) { return std::string(pair) + "\n"; }));
+    return cases;
+}
+
 }  // namespace
 
 std::vector<Exercise> numbers_exercises() {
     return {
-        make("least_number", draw_digit_sums, render_digit_sums, named_digit_sums),
-        make("quirky_add", draw_addends, render_addends, named_addends),
+        with_scale(make("least_number", draw_digit_sums, render_digit_sums, named_digit_sums), scale_digit_sums),
+        with_scale(make("quirky_add", draw_addends, render_addends, named_addends), scale_addends),
     };
 }
 

@@ -43,11 +43,11 @@ struct Votes {
 
 void draw_votes(Draw& d, Votes& v) {
     const int pool = static_cast<int>(kVoteWords.size());
-    d.list(v.pairs, 0, 100, [pool](Draw& d, std::pair<int, int>& p) {
+    d.list(v.pairs, 0, kAsMaxSize, [pool](Draw& d, std::pair<int, int>& p) {
         d.pick(p.first, pool);
         d.pick(p.second, pool);
     });
-    d.list(v.votes, 0, 100, [pool](Draw& d, int& vote) { d.pick(vote, pool); });
+    d.list(v.votes, 0, kAsMaxSize, [pool](Draw& d, int& vote) { d.pick(vote, pool); });
     bool cut = v.missing > 0;
     d.flag(cut, 10);
     if (cut) d.integer(v.missing, 1, 3);
@@ -86,7 +86,7 @@ struct Triples {
 
 void draw_triples(Draw& d, Triples& t) {
     const unsigned wide = wide_odds(d);
-    d.list(t.triples, 0, 100, [wide](Draw& d, std::vector<int>& triple) {
+    d.list(t.triples, 0, kAsMaxSize, [wide](Draw& d, std::vector<int>& triple) {
         triple.resize(3);
         d.number(triple[0], -1, 10, kIntMin, kIntMax, wide);
         d.number(triple[1], -1, 10, kIntMin, kIntMax, wide);
@@ -117,11 +117,11 @@ struct TwoWords {
 
 // An empty word can only stand at the end of the input.
 void draw_two_words(Draw& d, TwoWords& w) {
-    d.word(w.first, 0, 100, kWordBytes);
+    d.word(w.first, 0, kAsMaxSize, kWordBytes);
     if (w.first.empty())
         w.second.clear();
     else
-        d.word(w.second, 0, 100, kWordBytes);
+        d.word(w.second, 0, kAsMaxSize, kWordBytes);
 }
 
 // A byte more than 127 times in the first word is left open.
@@ -143,15 +143,61 @@ std::vector<std::pair<std::string, TwoWords>> named_two_words() {
             {"bytes above 127", {"\xe9\xe9\xff", "\xe9"}}};
 }
 
+// ---- the scale tier ------------------------------------------------------------------
+
+std::vector<ScaleCase> scale_ranks(const ScaleLimits&) {
+    return {scale_case("70000 equal values, whose positions add up past int", "", 70000, "values",
+                       [](std::size_t n) { return std::to_string(n) + "\n" + repeated(n, "7") + "\n"; }, true),
+            scale_case("a million values", "", 1000000, "values", [](std::size_t n) {
+                std::string text = std::to_string(n) + "\n";
+                for (std::size_t k = 0; k < n; ++k)
+                    text += std::to_string(static_cast<long long>((k * 2654435761u) % 4294967296u) + kIntMin) + " ";
+                return text + "\n";
+            })};
+}
+
+std::vector<ScaleCase> scale_votes(const ScaleLimits&) {
+    return {scale_case("5000 members in 100 groups, 5000 votes", "", 5000, "members and votes", [](std::size_t n) {
+        std::string text = std::to_string(n) + " " + std::to_string(n) + "\n";
+        for (std::size_t k = 0; k < n; ++k) text += "m" + std::to_string(k) + " g" + std::to_string(k % 100) + "\n";
+        for (std::size_t k = 0; k < n; ++k) text += "m" + std::to_string(k % 100) + " ";
+        return text + "\n";
+    })};
+}
+
+std::vector<ScaleCase> scale_triples(const ScaleLimits&) {
+    return {scale_case("10000 triples", "", 10000, "triples", [](std::size_t n) {
+        std::string text = std::to_string(n) + "\n";
+        for (std::size_t k = 0; k < n; ++k)
+            text += std::to_string(k) + " " + std::to_string(k + 5) + " " + std::to_string(k % 7) + "\n";
+        return text;
+    })};
+}
+
+// One byte repeated in both words (a count of n x n, past int from 46341 on),
+// then two words of a million bytes.
+std::vector<ScaleCase> scale_two_words(const ScaleLimits&) {
+    return {scale_case("two words of 50000 equal bytes, a count past int", "", 50000, "bytes in each word",
+                       [](std::size_t n) { return std::string(n, 'a') + "\n" + std::string(n, 'a') + "\n"; }, true),
+            scale_case("two words of a million bytes", "", 1000000, "bytes in each word", [](std::size_t n) {
+                std::string a, b;
+                for (std::size_t k = 0; k < n; ++k) {
+                    a += static_cast<char>('!' + k % 90);
+                    b += static_cast<char>('!' + (k * 7) % 93);
+                }
+                return a + "\n" + b + "\n";
+            })};
+}
+
 }  // namespace
 
 std::vector<Exercise> sequences_exercises() {
     return {
-        make("tie_ranks", draw_numbers<-3, 5>, render_numbers, named_ranks),
-        make("vote_tally", draw_votes, render_votes, named_votes),
-        make("interval_chains", draw_triples, render_triples, named_triples),
+        with_scale(make("tie_ranks", draw_numbers<-3, 5>, render_numbers, named_ranks), scale_ranks),
+        with_scale(make("vote_tally", draw_votes, render_votes, named_votes), scale_votes),
+        with_scale(make("interval_chains", draw_triples, render_triples, named_triples), scale_triples),
         make("string_ops", draw_ignored, render_ignored, named_ignored),
-        make("char_overlap", draw_two_words, render_two_words, named_two_words),
+        with_scale(make("char_overlap", draw_two_words, render_two_words, named_two_words), scale_two_words),
     };
 }
 

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,9 @@ namespace exercise_check {
 namespace grammar {
 
 inline constexpr long long kIntMin = INT_MIN, kIntMax = INT_MAX;
+
+// The largest --max-size: a list the exercise itself does not bound is bounded by --max-size alone.
+inline constexpr std::size_t kAsMaxSize = 10000;
 
 // Bytes of words, likeliest and simplest first: a few letters (so that words
 // repeat and share characters), the other letters of both cases, digits,
@@ -71,7 +75,7 @@ struct Numbers {
 template <long long small_lo, long long small_hi>
 void draw_numbers(Draw& d, Numbers& n) {
     const unsigned wide = wide_odds(d);
-    d.list(n.values, 0, 100,
+    d.list(n.values, 0, kAsMaxSize,
            [wide](Draw& d, int& v) { d.number(v, small_lo, small_hi, kIntMin, kIntMax, wide); });
 }
 
@@ -95,6 +99,35 @@ inline std::optional<std::string> render_ignored(const Ignored& i) {
 
 inline std::vector<std::pair<std::string, Ignored>> named_ignored() {
     return {{"no input", {}}, {"input that is never read", {{1, 2, 3}}}};
+}
+
+// ---- the scale tier ----------------------------------------------------------------
+
+// `count` copies of `text`, each followed by `separator`.
+inline std::string repeated(std::size_t count, const std::string& text, const std::string& separator = " ") {
+    std::string out;
+    out.reserve(count * (text.size() + separator.size()));
+    for (std::size_t k = 0; k < count; ++k) out += text + separator;
+    return out;
+}
+
+inline ScaleCase scale_case(std::string label, std::string strategy, std::size_t count, std::string unit,
+                            std::function<std::string(std::size_t)> at, bool overflow = false,
+                            bool deep = false) {
+    ScaleCase c;
+    c.label = std::move(label);
+    c.strategy = std::move(strategy);
+    c.count = count;
+    c.unit = std::move(unit);
+    c.overflow = overflow;
+    c.deep = deep;
+    c.at = std::move(at);
+    return c;
+}
+
+inline Exercise with_scale(Exercise e, std::function<std::vector<ScaleCase>(const ScaleLimits&)> scale) {
+    e.scale = std::move(scale);
+    return e;
 }
 
 // ---- turning a grammar into an Exercise ------------------------------------------
@@ -125,6 +158,7 @@ Exercise make(std::string name, void (*draw)(Draw&, T&), std::optional<std::stri
         }
         return cases;
     };
+    e.scale = [](const ScaleLimits&) { return std::vector<ScaleCase>{}; };
     return e;
 }
 

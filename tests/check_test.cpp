@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -46,11 +47,13 @@ struct CheckRun {
     std::string out, err;
 };
 
-// Runs exercise_check with `args`; the checker itself must always end cleanly.
-CheckRun check(const std::vector<std::string>& args, std::chrono::milliseconds limit = 600s) {
+// Runs exercise_check with `args`, without the scale tier unless `scale`; the
+// checker itself must always end cleanly.
+CheckRun check(const std::vector<std::string>& args, bool scale = false) {
     std::vector<std::string> argv = {kCheck};
+    if (!scale) argv.push_back("--no-scale");
     argv.insert(argv.end(), args.begin(), args.end());
-    const Outcome o = run_command(argv, "", limit, 64u << 20);
+    const Outcome o = run_command(argv, "", 600s, 64u << 20);
     EXPECT_TRUE(o.exited_cleanly()) << "exercise_check did not end cleanly: " << o.start_error << " signal "
                                     << o.signal << (o.timed_out ? " (timed out)" : "");
     return {o.exit_status, o.out, o.err};
@@ -288,11 +291,12 @@ TEST_P(PlantedFault, IsFoundAndShrunkToAFewTokens) {
     const CheckRun again = check({f.deliverable, "--input", saved, "--", faulty});
     EXPECT_EQ(again.status, 1) << again.out;
     EXPECT_EQ(field(again.out, "first difference: "), field(r.out, "first difference: "));
+    EXPECT_EQ(field(again.out, "input in "), saved) << "a replay writes no new copy of its input";
+    EXPECT_EQ(field(again.out, "input written to "), "");
     const CheckRun fixed =
         check({f.deliverable, "--input", saved, "--", kSolutions + "/solution_" + f.deliverable});
     EXPECT_EQ(fixed.status, 0) << fixed.out;
     std::remove(saved.c_str());
-    std::remove(field(again.out, "input written to ").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(ExerciseCheck, PlantedFault, testing::ValuesIn(kFaults),
@@ -311,7 +315,9 @@ TEST(ExerciseCheck, AnOutputTheDialogueAllowsIsNoDifference) {
     EXPECT_EQ(too_small.status, 1) << too_small.out;
     const std::string why = field(too_small.out, "first difference: ");
     EXPECT_EQ(why.rfind("line 3, column 1: expected '", 0), 0u) << why;
-    EXPECT_EQ(why.substr(why.size() - 9), ", got '4'") << why;
+    EXPECT_NE(why.find(", got '4' (the capacity line takes any whole number from 5, the string's size, to 4096)"),
+              std::string::npos)
+        << why;
     std::remove(field(too_small.out, "input written to ").c_str());
 }
 
@@ -347,8 +353,76 @@ TEST(ExerciseCheck, TheReplayCommandSurvivesTheShell) {
     EXPECT_EQ(replayed.status, 1) << replayed.out << replayed.err;
     EXPECT_EQ(field(replayed.out, "first difference: "), field(r.out, "first difference: "));
     std::remove(field(r.out, "input written to ").c_str());
-    std::remove(field(replayed.out, "input written to ").c_str());
     std::filesystem::remove(odd);
+}
+
+// ---- the scale tier ---------------------------------------------------------------------------
+
+// Faults that no small case shows: a count or sum in int that wraps at the size
+// where it first appears, and a right but quadratic solution of a linear
+// exercise. Each is found by a run with the scale tier (fewer small cases and a
+// small budget here, to keep the suite short), with a report that says what to mend.
+TEST(ExerciseCheckScale, FindsOverflowAndSlownessThatNoSmallCaseShows) {
+    struct Row {
+        std::string deliverable, solution, verdict, detail;
+    };
+    const std::vector<Row> rows = {
+        {"tie_ranks", "int_sum_tie_ranks", "its output differs from the collection's, on the scale instance",
+         "it first appears at 65536 values (the instance has 70000; below 65536 it agrees)"},
+        {"char_overlap", "faulty_char_overlap", "its output differs from the collection's, on the scale instance",
+         "it first appears at 46341 bytes in each word"},
+        {"quirky_add", "faulty_quirky_add", "its output differs from the collection's, on the scale instance",
+         "\"the operands 2147483647 2147483647\""},
+        {"char_overlap", "quadratic_char_overlap", "too slow on the scale instance",
+         "the rule: more than 10 times the collection's time (--time-factor)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.solution);
+        const CheckRun small = check({row.deliverable, "--cases", "50", "--", kSolutions + "/" + row.solution});
+        EXPECT_EQ(small.status, 0) << "a small case shows it: " << small.out;
+        const CheckRun r = check({row.deliverable, "--cases", "50", "--time-limit", "3", "--scale-budget", "30",
+                                  "--", kSolutions + "/" + row.solution},
+                                 true);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("scale tier ("), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(row.detail), std::string::npos) << r.out;
+        EXPECT_NE(field(r.out, "replay: ").find(" --input "), std::string::npos) << r.out;
+        std::remove(field(r.out, "input written to ").c_str());
+    }
+}
+
+TEST(ExerciseCheckScale, RightSolutionsPassWithTheirTimes) {
+    for (const std::string deliverable : {"char_overlap", "quirky_add"}) {
+        SCOPED_TRACE(deliverable);
+        const CheckRun r = check(
+            {deliverable, "--cases", "20", "--scale-budget", "30", "--", kSolutions + "/solution_" + deliverable},
+            true);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("\": agrees, "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" against the collection's "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("scale tier: "), std::string::npos) << r.out;
+    }
+    // --no-scale leaves the tier out; a budget spent before the first instance runs none.
+    const CheckRun none = check({"quirky_add", "--cases", "5", "--", kBin + "/quirky_add"});
+    EXPECT_EQ(none.out.find("scale tier"), std::string::npos) << none.out;
+}
+
+// A solution that goes less deep than the collection (here one that gives up on
+// a path of more than 5000 vertices, as a recursion limit or a small stack
+// would) gets a note with the depth it reached, not a difference.
+TEST(ExerciseCheckScale, ASolutionThatGoesLessDeepGetsANote) {
+    const std::string shallow = "in=$(cat); n=${in%% *}; second=$(printf '%s\\n' \"$in\" | sed -n 2p); "
+                                "[ \"$n\" -gt 5000 ] && [ \"$second\" != '0 1' ] && kill -SEGV $$; "
+                                "printf '%s\\n' \"$in\" | exec " +
+                                kBin + "/depth_walk";
+    const CheckRun r =
+        check({"depth_walk", "--cases", "20", "--scale-budget", "30", "--", "/bin/sh", "-c", shallow}, true);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("note: it was ended by SIGSEGV at 200000 vertices; your solution goes as deep as 5000 "
+                         "vertices, the collection's as deep as 200000"),
+              std::string::npos)
+        << r.out;
 }
 
 // ---- commands that misbehave --------------------------------------------------------------
@@ -378,11 +452,32 @@ TEST(ExerciseCheck, AMisbehavingCommandIsReportedWithTheSmallestInput) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, 120s);
         EXPECT_EQ(r.status, 1) << r.out << r.err;
         EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
+        // The report stays readable whatever the command wrote.
+        EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 150) << r.out;
         // Every input shows it, so the smallest is the simplest: index 0 with choice 1.
         const std::string saved = field(r.out, "input written to ");
         EXPECT_EQ(file_text(saved), "0\n1\n");
         std::remove(saved.c_str());
     }
+}
+
+// A command that ended with its output while a child it left holds standard
+// output open is judged on what it wrote; a long shrink (every try a time-out)
+// shows its progress on standard error.
+TEST(ExerciseCheck, AHeldOutputIsJudgedAndALongShrinkShowsProgress) {
+    const auto start = std::chrono::steady_clock::now();
+    const CheckRun held = check(
+        {"fibonacci_menu", "--cases", "10", "--", "/bin/sh", "-c", "sleep 30 & exec " + kBin + "/fibonacci_menu"});
+    EXPECT_EQ(held.status, 0) << held.out << held.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
+
+    // It hangs on an input of six tokens or more, and agrees on smaller ones.
+    const std::string hangs_on_six = "in=$(cat); set -- $in; [ $# -ge 6 ] && exec sleep 30; printf '%s\\n' \"$in\" | exec " +
+                                     kBin + "/job_deadlines";
+    const CheckRun slow = check({"job_deadlines", "--time-limit", "1", "--", "/bin/sh", "-c", hangs_on_six});
+    EXPECT_EQ(slow.status, 1) << slow.out;
+    EXPECT_NE(slow.err.find("exercise_check: shrinking: "), std::string::npos) << slow.err;
+    std::remove(field(slow.out, "input written to ").c_str());
 }
 
 // A solution that serves every valid input but aborts on a negative count (it
@@ -498,7 +593,8 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
     };
     const std::vector<Row> rows = {
         {{}, "no deliverable named"},
-        {{"no_such_program", "--", program}, "unknown deliverable no_such_program"},
+        {{"no_such_program", "--", program},
+         "unknown deliverable no_such_program; the deliverables are subsequence_menu, edit_distance_menu"},
         {{"tie_ranks"}, "no command to check"},
         {{"tie_ranks", "--"}, "no command to check"},
         {{"tie_ranks", "--cases", "0", "--", program}, "--cases takes a count"},
@@ -511,6 +607,10 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
         {{"tie_ranks", "rank", "--", program}, "one deliverable only"},
         {{"tie_ranks", "--", "/no/such/solution"}, "cannot start /no/such/solution"},
         {{"tie_ranks", "--input", "/no/such/file", "--", program}, "cannot read /no/such/file"},
+        {{"tie_ranks", "--input", "/tmp", "--", program}, "cannot read /tmp: it is a folder, not a file"},
+        {{"tie_ranks", "--time-factor", "0", "--", program}, "--time-factor takes"},
+        {{"tie_ranks", "--scale-budget", "x", "--", program}, "--scale-budget takes seconds"},
+        {{"tie_ranks", "--scale-memory", "1", "--", program}, "--scale-memory takes MiB from 16"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
@@ -520,6 +620,17 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
         EXPECT_EQ(r.err.rfind("exercise_check: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line: " << r.err;
+    }
+}
+
+TEST(ExerciseCheck, HelpIsGivenWhereverItIsAsked) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"tie_ranks", "--cases", "5", "--help", "--", "x"}, {"-h"}}) {
+        const CheckRun r = check(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind("usage: exercise_check <deliverable>", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("--scale-budget SECONDS"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("deliverables: subsequence_menu, "), std::string::npos) << r.out;
     }
 }
 
@@ -553,7 +664,21 @@ TEST(ExerciseCheck, AMissingOrMisbehavingCollectionProgramEndsWithStatus2) {
     EXPECT_NE(r.err.find("the collection's tie_ranks"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("was ended by SIGSEGV"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    const std::string saved = r.err.substr(r.err.find(" in /") + 4, r.err.size() - r.err.find(" in /") - 5);
+    std::string saved = r.err.substr(r.err.find(" in /") + 4, r.err.size() - r.err.find(" in /") - 5);
+    std::remove(saved.c_str());
+
+    // A collection program that hangs is its own fault, not the command's: status 2.
+    {
+        std::ofstream hanging(folder / "tie_ranks");
+        hanging << "#!/bin/sh\nexec sleep 300\n";
+    }
+    r = run_copy();
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("the collection's tie_ranks"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("did not end within 30 s (a fault of the collection's, not of the command checked)"),
+              std::string::npos)
+        << r.err;
+    saved = r.err.substr(r.err.find(" in /") + 4, r.err.size() - r.err.find(" in /") - 5);
     std::remove(saved.c_str());
     std::filesystem::remove_all(folder);
 }

@@ -159,8 +159,9 @@ class Judge {
     std::chrono::nanoseconds startup() {
         if (startup_measured_) return startup_;
         startup_measured_ = true;
+        const std::chrono::milliseconds most = std::min(limit_, std::chrono::milliseconds(5000));
         for (int k = 0; k < 3; ++k) {
-            const Outcome o = run_or_stop(options_.command, "", limit_, 1u << 20);
+            const Outcome o = run_or_stop(options_.command, "", most, 1u << 20);
             if (k == 0 || o.elapsed < startup_) startup_ = o.elapsed;
         }
         return startup_;

@@ -35,8 +35,10 @@ std::size_t first_failing(const ScaleCase& c, Fails fails) {
 bool report_if_too_slow(const Options& o, Judge& judge, const std::string& invoked, const std::string& label,
                         const std::string& size, const std::string& input, const Result& r) {
     if (r.left_out || (r.kind != Kind::agree && r.kind != Kind::hang)) return false;
-    const std::chrono::nanoseconds startup = judge.startup();
     const std::chrono::nanoseconds first = candidate_time(r, judge);
+    // The start-up is measured only when the rule could apply without it.
+    if (!too_slow(o.time_factor, std::chrono::nanoseconds(0), r.reference.elapsed, first)) return false;
+    const std::chrono::nanoseconds startup = judge.startup();
     if (!too_slow(o.time_factor, startup, r.reference.elapsed, first)) return false;
     const auto [reference_again, again] = judge.time_again(input);
     const std::chrono::nanoseconds reference = std::min(r.reference.elapsed, reference_again);
@@ -90,7 +92,9 @@ int run_scale_tier(const Options& o, const Exercise& exercise, Judge& judge, con
             continue;
         }
         const Kind kind = r.kind;
-        if (c.deep) {
+        // Searching by size runs the instance again and again: only where each run ends soon.
+        const bool searchable = kind == Kind::differ || kind == Kind::crash || kind == Kind::status;
+        if (c.deep && searchable) {
             // As deep as it goes: the largest size that still agrees.
             const std::size_t failing = first_failing(c, [&](std::size_t n) {
                 const Result at = judge.judge_once(c.at(n), false);
@@ -104,7 +108,7 @@ int run_scale_tier(const Options& o, const Exercise& exercise, Judge& judge, con
         }
         std::string shrinking;
         std::string smallest = input;
-        if (c.overflow) {
+        if (c.overflow && searchable) {
             const std::size_t first = first_failing(c, [&](std::size_t n) {
                 const Result at = judge.judge_once(c.at(n), false);
                 return !at.left_out && at.kind == kind;

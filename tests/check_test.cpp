@@ -395,9 +395,8 @@ TEST(ExerciseCheckScale, FindsOverflowAndSlownessThatNoSmallCaseShows) {
 TEST(ExerciseCheckScale, RightSolutionsPassWithTheirTimes) {
     for (const std::string deliverable : {"char_overlap", "quirky_add"}) {
         SCOPED_TRACE(deliverable);
-        const CheckRun r = check(
-            {deliverable, "--cases", "20", "--scale-budget", "30", "--", kSolutions + "/solution_" + deliverable},
-            true);
+        const std::string solution = kSolutions + "/solution_" += deliverable;
+        const CheckRun r = check({deliverable, "--cases", "20", "--scale-budget", "30", "--", solution}, true);
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_NE(r.out.find("\": agrees, "), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(" against the collection's "), std::string::npos) << r.out;
@@ -560,6 +559,7 @@ TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesAnInterruptedChecker) {
         std::vector<std::string> argv = {kCheck, "fibonacci_menu", "--no-scale", "--time-limit", "60", "--"};
         for (const std::string& part : leaving_children(pids, "exec sleep 30")) argv.push_back(part);
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (std::string& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
         const pid_t checker = fork();

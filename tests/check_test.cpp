@@ -157,6 +157,40 @@ TEST(CheckDraw, EveryNamedEdgeCaseIsBuiltExactlyAsWritten) {
         }
 }
 
+// --max-size bounds the lists and words of every exercise up to its value, past
+// the 100 of its default, where the exercise sets no lower bound of its own.
+TEST(CheckDraw, MaxSizeBoundsEveryListUpToItsValue) {
+    struct Row {
+        std::string name;
+        std::size_t token;  // the token that holds the list's length (or is the word)
+        bool word;
+    };
+    const std::vector<Row> rows = {{"tie_ranks", 0, false},   {"knapsack_menu", 0, false},
+                                   {"job_deadlines", 1, false}, {"min_coins", 0, false},
+                                   {"char_overlap", 0, true},   {"breadth_walk", 0, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Exercise& e = *find_exercise(row.name);
+        for (std::size_t bound : {10u, 300u}) {
+            Random rng(3);
+            std::size_t longest = 0;
+            for (int k = 0; k < 300; ++k) {
+                Draw d = Draw::random(rng, bound);
+                const std::optional<std::string> input = e.build(d);
+                if (!input) continue;
+                std::istringstream in(*input);
+                std::vector<std::string> tokens;
+                for (std::string t; in >> t;) tokens.push_back(t);
+                if (tokens.size() <= row.token) continue;
+                const std::string& t = tokens[row.token];
+                longest = std::max<std::size_t>(longest, row.word ? t.size() : std::stoul(t));
+            }
+            EXPECT_LE(longest, bound);
+            EXPECT_GT(longest, bound * 3 / 4);
+        }
+    }
+}
+
 // ---- shrinking ---------------------------------------------------------------------
 
 TEST(CheckShrink, ReachesTheSmallestSequenceThatStillFails) {

@@ -1,17 +1,21 @@
 // exercise_check: holds a solution of one exercise against the collection's
 // program for it. It draws inputs from the exercise's grammar (the edge cases
-// the collection's tests name first, then random instances that favour edges),
-// runs both programs on each, and compares standard output and exit status
-// through the shared rule of allowed outputs. On the first difference it
-// shrinks the input while the difference remains, shows both outputs, writes
-// the input to a file and prints the command that replays it.
+// the collection's tests name, then random instances that favour edges), runs
+// both programs on each, and compares standard output and exit status through
+// the shared rule of allowed outputs. On the first difference it shrinks the
+// input while the difference remains, shows both outputs, writes the input to a
+// file and prints the command that replays it. Then comes the scale tier
+// (scale.h): large and extreme instances, timed against the collection's.
 //
 //   exercise_check <deliverable> [--cases N] [--seed S] [--time-limit SECONDS]
-//                  [--max-size K] [--input FILE] [--hostile] -- <command> [args...]
+//                  [--max-size K] [--input FILE] [--hostile] [--no-scale]
+//                  [--scale-budget SECONDS] [--scale-memory MIB] [--time-factor F]
+//                  -- <command> [args...]
 //
-// Exit status: 0 when every case agrees, 1 on a difference or a misbehaving
-// command, 2 on a usage error or when the collection's program is missing or
-// misbehaves.
+// Exit status: 0 when every case agrees, 1 on a difference or a misbehaving or
+// too slow command, 2 on a usage error or when the collection's program is
+// missing or misbehaves. SIGINT and SIGTERM end every process of the run in
+// progress, and then the checker by the same signal.
 
 #include <signal.h>
 #include <stdlib.h>

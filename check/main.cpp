@@ -1,17 +1,21 @@
 // exercise_check: holds a solution of one exercise against the collection's
 // program for it. It draws inputs from the exercise's grammar (the edge cases
-// the collection's tests name first, then random instances that favour edges),
-// runs both programs on each, and compares standard output and exit status
-// through the shared rule of allowed outputs. On the first difference it
-// shrinks the input while the difference remains, shows both outputs, writes
-// the input to a file and prints the command that replays it.
+// the collection's tests name, then random instances that favour edges), runs
+// both programs on each, and compares standard output and exit status through
+// the shared rule of allowed outputs. On the first difference it shrinks the
+// input while the difference remains, shows both outputs, writes the input to a
+// file and prints the command that replays it. Then comes the scale tier
+// (scale.h): large and extreme instances, timed against the collection's.
 //
 //   exercise_check <deliverable> [--cases N] [--seed S] [--time-limit SECONDS]
-//                  [--max-size K] [--input FILE] [--hostile] -- <command> [args...]
+//                  [--max-size K] [--input FILE] [--hostile] [--no-scale]
+//                  [--scale-budget SECONDS] [--scale-memory MIB] [--time-factor F]
+//                  -- <command> [args...]
 //
-// Exit status: 0 when every case agrees, 1 on a difference or a misbehaving
-// command, 2 on a usage error or when the collection's program is missing or
-// misbehaves.
+// Exit status: 0 when every case agrees, 1 on a difference or a misbehaving or
+// too slow command, 2 on a usage error or when the collection's program is
+// missing or misbehaves. SIGINT and SIGTERM end every process of the run in
+// progress, and then the checker by the same signal.
 
 #include <signal.h>
 #include <stdlib.h>
@@ -35,7 +39,11 @@
 
 #include "check/draw.h"
 #include "check/exercises.h"
+#include "check/judge.h"
 #include "check/process.h"
+#include "check/process_tree.h"
+#include "check/scale.h"
+#include "check/timing.h"
 #include "check/shrink.h"
 #include "rules/allowed_output.h"
 
@@ -43,25 +51,26 @@ namespace exercise_check {
 namespace {
 
 const char* const kUsage =
-    "usage: exercise_check <deliverable> [--cases N] [--seed S] [--time-limit SECONDS] [--max-size K] "
-    "[--input FILE] [--hostile] -- <command> [args...]";
+    "usage: exercise_check <deliverable> [--cases N] [--seed S] [--time-limit SECONDS] [--max-size K]\n"
+    "                      [--input FILE] [--hostile] [--no-scale] [--scale-budget SECONDS]\n"
+    "                      [--scale-memory MIB] [--time-factor F] -- <command> [args...]";
 
-// A usage error, or a collection program that is missing or misbehaves: exit 2.
-struct Fatal : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// "--x takes seconds, more than 0 and at most `most`", read into `value`.
+void parse_seconds(const std::string& option, const std::string& text, double most, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(value > 0) || value > most) {
+        std::ostringstream bound;
+        bound << most;
+        throw Fatal(option + " takes seconds, more than 0 and at most " + bound.str());
+    }
+}
 
-struct Options {
-    std::string deliverable;
-    std::size_t cases = 500;
-    std::uint64_t seed = 1;
-    double time_limit = 10;
-    std::size_t max_size = 100;
-    std::string input_file;
-    bool hostile = false;
-    std::vector<std::string> command;
-    std::vector<std::string> given;  // the options as given, for the replay command
-};
+std::string deliverable_names() {
+    std::string names;
+    for (const Exercise& e : exercises()) names += (names.empty() ? "" : ", ") + e.name;
+    return names;
+}
 
 bool parse_unsigned(const std::string& text, std::uint64_t& value) {
     if (text.empty() || text.size() > 20) return false;
@@ -77,9 +86,12 @@ bool parse_unsigned(const std::string& text, std::uint64_t& value) {
 
 Options parse(int argc, char** argv) {
     Options o;
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::cout << kUsage << "\n";
-        std::exit(0);
+    // --help anywhere before the command asks for the usage.
+    for (int k = 1; k < argc && std::string(argv[k]) != "--"; ++k) {
+        if (std::string(argv[k]) == "--help" || std::string(argv[k]) == "-h") {
+            std::cout << kUsage << "\ndeliverables: " << deliverable_names() << "\n";
+            std::exit(0);
+        }
     }
     int k = 1;
     for (; k < argc && std::string(argv[k]) != "--"; ++k) {
@@ -97,11 +109,15 @@ Options parse(int argc, char** argv) {
             if (!parse_unsigned(value(), o.seed))
                 throw Fatal("--seed takes a number from 0 to 18446744073709551615");
         } else if (arg == "--time-limit") {
-            const std::string text = value();
-            char* end = nullptr;
-            o.time_limit = std::strtod(text.c_str(), &end);
-            if (text.empty() || *end != '\0' || !(o.time_limit > 0) || o.time_limit > 86400)
-                throw Fatal("--time-limit takes seconds, more than 0 and at most 86400");
+            parse_seconds(arg, value(), 86400, o.time_limit);
+        } else if (arg == "--scale-budget") {
+            parse_seconds(arg, value(), 86400, o.scale_budget);
+        } else if (arg == "--time-factor") {
+            parse_seconds("--time-factor", value(), 1000, o.time_factor);
+        } else if (arg == "--scale-memory") {
+            if (!parse_unsigned(value(), number) || number < 16 || number > 65536)
+                throw Fatal("--scale-memory takes MiB from 16 to 65536");
+            o.scale_memory = static_cast<std::size_t>(number) << 20;
         } else if (arg == "--max-size") {
             if (!parse_unsigned(value(), number) || number < 1 || number > 10000)
                 throw Fatal("--max-size takes a bound from 1 to 10000");
@@ -110,6 +126,8 @@ Options parse(int argc, char** argv) {
             o.input_file = value();
         } else if (arg == "--hostile") {
             o.hostile = true;
+        } else if (arg == "--no-scale") {
+            o.scale = false;
         } else if (!arg.empty() && arg[0] == '-') {
             throw Fatal("unknown option " + arg);
         } else if (o.deliverable.empty()) {
@@ -117,13 +135,14 @@ Options parse(int argc, char** argv) {
         } else {
             throw Fatal("one deliverable only; " + arg + " is a second (the command follows --)");
         }
-        if (arg == "--time-limit" || arg == "--hostile") {
+        if (arg == "--time-limit" || arg == "--time-factor" || arg == "--hostile") {
             o.given.push_back(arg);
-            if (arg == "--time-limit") o.given.push_back(argv[k]);
+            if (arg != "--hostile") o.given.push_back(argv[k]);
         }
     }
     if (o.deliverable.empty()) throw Fatal("no deliverable named (see --help)");
-    if (!find_exercise(o.deliverable)) throw Fatal("unknown deliverable " + o.deliverable);
+    if (!find_exercise(o.deliverable))
+        throw Fatal("unknown deliverable " + o.deliverable + "; the deliverables are " + deliverable_names());
     for (++k; k < argc; ++k) o.command.push_back(argv[k]);
     if (o.command.empty()) throw Fatal("no command to check (give it after --; see --help)");
     return o;
@@ -145,258 +164,6 @@ std::string own_path(const char* argv0) {
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-// One argument as the shell reads it back unchanged.
-std::string shell_quoted(const std::string& arg) {
-    const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               std::strchr("_-./=:,+@%", c) != nullptr;
-    });
-    if (plain) return arg;
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-bool is_refused(const std::string& out) {
-    return out.rfind("Refused: ", 0) == 0 || out.find("\nRefused: ") != std::string::npos;
-}
-
-// Writes the input where the replay command can find it; returns the path.
-std::string save_input(const std::string& deliverable, const std::string& input) {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path =
-        std::string(folder && *folder ? folder : "/tmp") + "/exercise_check-" + deliverable + "-XXXXXX";
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) return "";
-    const ssize_t put = write(fd, input.data(), input.size());
-    close(fd);
-    if (put != static_cast<ssize_t>(input.size())) return "";
-    return name.data();
-}
-
-// ---- judging one input --------------------------------------------------------------
-
-enum class Kind { agree, differ, crash, hang, flood, status };
-
-struct Result {
-    bool left_out = false;  // outside the exercise (refused by the collection) or beyond judging
-    Outcome reference, candidate;
-    Kind kind = Kind::agree;
-    std::string why;  // the first differing position, for a difference
-};
-
-class Judge {
-   public:
-    Judge(const Options& options, std::string collection)
-        : options_(options),
-          collection_(std::move(collection)),
-          limit_(std::chrono::milliseconds(static_cast<long long>(options.time_limit * 1000))) {}
-
-    // The collection's program gets at least this long, and may write this much.
-    static constexpr std::chrono::milliseconds kCollectionLimit{120000};
-    static constexpr std::size_t kCollectionCap = 64u << 20;
-    static constexpr std::chrono::milliseconds kHostileLimit{1000};
-
-    // What the collection allows the candidate to write: far above its own output.
-    static std::size_t output_cap(const std::string& reference) { return (1u << 20) + 64 * reference.size(); }
-
-    const Result& judge(const std::string& input, bool hostile) {
-        const auto key = std::make_pair(hostile, input);
-        auto known = cache_.find(key);
-        if (known != cache_.end()) return known->second;
-        Result r;
-        // A garbled input may send the collection's own strategies into work without
-        // end (an exponential recursion, a digit line of millions): a case on which it
-        // needs more than a second is left out. A valid input always gets its answer.
-        r.reference = run_command(
-            {collection_}, input,
-            hostile ? std::min(limit_, kHostileLimit) : std::max(limit_, kCollectionLimit), kCollectionCap);
-        if (hostile && (r.reference.timed_out || r.reference.output_capped)) {
-            r.left_out = true;
-            return cache_.emplace(key, std::move(r)).first->second;
-        }
-        check_collection(r.reference, input);
-        r.left_out = !hostile && is_refused(r.reference.out);
-        if (!r.left_out) {
-            r.candidate = run_command(options_.command, input, limit_, output_cap(r.reference.out));
-            if (!r.candidate.start_error.empty()) throw Fatal(r.candidate.start_error);
-            classify(r, input, hostile);
-        }
-        return cache_.emplace(key, std::move(r)).first->second;
-    }
-
-   private:
-    void check_collection(const Outcome& o, const std::string& input) const {
-        std::string what;
-        if (!o.start_error.empty())
-            what = o.start_error;
-        else if (o.timed_out)
-            what = "did not end within " + std::to_string(kCollectionLimit.count() / 1000) + " s";
-        else if (o.output_capped)
-            what = "wrote more than " + std::to_string(kCollectionCap >> 20) + " MiB";
-        else if (o.signal)
-            what = "was ended by " + signal_name(o.signal);
-        else if (o.exit_status != 0)
-            what = "ended with status " + std::to_string(o.exit_status);
-        else if (!o.err.empty())
-            what = "wrote to standard error";
-        if (what.empty()) return;
-        const std::string saved = save_input(options_.deliverable, input);
-        throw Fatal("the collection's " + options_.deliverable + " (" + collection_ + ") " + what +
-                    " on the input " + (saved.empty() ? shell_quoted(input.substr(0, 200)) : "in " + saved));
-    }
-
-    void classify(Result& r, const std::string& input, bool hostile) const {
-        const Outcome& c = r.candidate;
-        if (c.timed_out)
-            r.kind = Kind::hang;
-        else if (c.output_capped)
-            r.kind = Kind::flood;
-        else if (c.signal)
-            r.kind = Kind::crash;
-        else if (c.exit_status != r.reference.exit_status)
-            r.kind = Kind::status;
-        else if (!hostile &&
-                 !allowed_output::allowed(options_.deliverable, input, r.reference.out, c.out, &r.why))
-            r.kind = Kind::differ;
-        // The order the candidate printed is one in which the collection refuses: outside the exercise.
-        if (r.kind == Kind::differ && is_refused(allowed_output::closest_allowed(options_.deliverable, input,
-                                                                                 r.reference.out, c.out))) {
-            r.left_out = true;
-            r.kind = Kind::agree;
-        }
-    }
-
-    const Options& options_;
-    std::string collection_;
-    std::chrono::milliseconds limit_;
-    std::map<std::pair<bool, std::string>, Result> cache_;
-};
-
-// ---- hostile inputs -----------------------------------------------------------------
-
-std::vector<std::string> tokens_of(const std::string& input) {
-    std::vector<std::string> tokens;
-    std::istringstream in(input);
-    for (std::string t; in >> t;) tokens.push_back(t);
-    return tokens;
-}
-
-std::string joined(const std::vector<std::string>& tokens) {
-    std::string text;
-    for (std::size_t k = 0; k < tokens.size(); ++k) text += tokens[k] + (k + 1 < tokens.size() ? " " : "\n");
-    return text;
-}
-
-// Inputs cut short or garbled, as a program meets them by mistake: the tokens of
-// a valid input cut after some token, or with one token replaced or removed.
-std::vector<std::string> hostile_variant(const std::string& input, Random& rng) {
-    static const std::vector<std::string> garbage = {"x",
-                                                     "-",
-                                                     "+",
-                                                     "1e3",
-                                                     "3.5",
-                                                     "0x1f",
-                                                     "2147483647",
-                                                     "-2147483648",
-                                                     "2147483648",
-                                                     "-2147483649",
-                                                     "99999999999",
-                                                     "-1",
-                                                     "0",
-                                                     std::string(100000, '7'),
-                                                     std::string(100000, 'a'),
-                                                     "\xff\xfe"};
-    std::vector<std::string> tokens = tokens_of(input);
-    const std::size_t at = tokens.empty() ? 0 : static_cast<std::size_t>(rng.below(tokens.size()));
-    switch (tokens.empty() ? 1 : rng.below(3)) {
-        case 0:
-            tokens.resize(at);
-            break;
-        case 1: {
-            const std::string& g = garbage[static_cast<std::size_t>(rng.below(garbage.size()))];
-            if (tokens.empty())
-                tokens.push_back(g);
-            else
-                tokens[at] = g;
-            break;
-        }
-        default:
-            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at));
-            break;
-    }
-    return tokens;
-}
-
-// ---- reports --------------------------------------------------------------------
-
-std::string verdict_line(const Result& r, const Options& o) {
-    const Outcome& c = r.candidate;
-    switch (r.kind) {
-        case Kind::differ:
-            return "its output differs from the collection's";
-        case Kind::hang: {
-            std::ostringstream seconds;
-            seconds << o.time_limit;
-            return "it did not end within the time limit of " + seconds.str() + " s";
-        }
-        case Kind::flood:
-            return "it wrote more than " + std::to_string(Judge::output_cap(r.reference.out)) +
-                   " bytes (1 MiB plus 64 times the collection's output)";
-        case Kind::crash:
-            return "it was ended by " + signal_name(c.signal);
-        case Kind::status:
-            return "it ended with status " + std::to_string(c.exit_status) +
-                   " where the collection's ends with " + std::to_string(r.reference.exit_status);
-        case Kind::agree:
-            break;
-    }
-    return "it agrees";
-}
-
-std::string indented(const std::string& listing) {
-    std::string out;
-    std::istringstream in(listing);
-    for (std::string line; std::getline(in, line);) out += "  " + line + "\n";
-    return out;
-}
-
-// The most of an output that a report shows.
-constexpr std::size_t kShownBytes = std::size_t{64} * 1024;
-
-// `invoked` is this program as it was started, which the replay command repeats.
-void report(const Options& o, const std::string& invoked, const std::string& label, const std::string& input,
-            const Result& r, const std::string& shrinking) {
-    std::cout << "exercise_check: " << o.deliverable << ": " << verdict_line(r, o) << ", on " << label
-              << "\n";
-    if (!shrinking.empty()) std::cout << shrinking << "\n";
-    std::cout << "input:\n" << indented(allowed_output::numbered_listing(input));
-    std::cout << "the collection's output:\n" << indented(allowed_output::numbered_listing(r.reference.out));
-    std::cout << "your output"
-              << (r.kind == Kind::differ || r.kind == Kind::status ? "" : " until it was stopped") << ":\n"
-              << indented(allowed_output::numbered_listing(r.candidate.out.substr(0, kShownBytes)));
-    if (r.candidate.out.size() > kShownBytes)
-        std::cout << "  (" << r.candidate.out.size() << " bytes in all)\n";
-    if (!r.candidate.err.empty())
-        std::cout << "your standard error:\n"
-                  << indented(allowed_output::numbered_listing(r.candidate.err.substr(0, 4096)));
-    if (r.kind == Kind::differ) std::cout << "first difference: " << r.why << "\n";
-    const std::string saved = save_input(o.deliverable, input);
-    if (saved.empty()) {
-        std::cout << "the input could not be written to a file\n";
-    } else {
-        std::string replay =
-            shell_quoted(invoked) + " " + shell_quoted(o.deliverable) + " --input " + shell_quoted(saved);
-        for (const std::string& g : o.given) replay += " " + shell_quoted(g);
-        replay += " --";
-        for (const std::string& part : o.command) replay += " " + shell_quoted(part);
-        std::cout << "input written to " << saved << "\nreplay: " << replay << "\n";
-    }
-    std::cout << "seed: " << o.seed << "\n";
 }
 
 // ---- the run ----------------------------------------------------------------------
@@ -430,10 +197,14 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
     Judge judge(o, collection);
 
     if (!o.input_file.empty()) {
+        struct stat info {};
+        if (stat(o.input_file.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            throw Fatal("cannot read " + o.input_file + ": it is a folder, not a file");
         std::ifstream file(o.input_file, std::ios::binary);
         if (!file) throw Fatal("cannot read " + o.input_file);
         std::ostringstream bytes;
         bytes << file.rdbuf();
+        if (file.bad()) throw Fatal("cannot read " + o.input_file);
         const Result& r = judge.judge(bytes.str(), o.hostile);
         if (r.left_out) {
             std::cout << "exercise_check: " << o.deliverable
@@ -443,8 +214,14 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
                                       "nothing was compared\n");
             return 0;
         }
+        if (r.kind == Kind::agree || r.kind == Kind::hang) {
+            if (report_if_too_slow(o, judge, invoked, o.input_file,
+                                   std::to_string(tokens_of(bytes.str()).size()) + " tokens", bytes.str(), r))
+                return 1;
+        }
         if (r.kind == Kind::agree) {
-            std::cout << "exercise_check: " << o.deliverable << ": agrees on " << o.input_file << "\n";
+            std::cout << "exercise_check: " << o.deliverable << ": agrees on " << o.input_file << " ("
+                      << against_text(r.candidate.elapsed, r.reference.elapsed) << ")\n";
             return 0;
         }
         report(o, invoked, o.input_file, bytes.str(), r, "");
@@ -452,6 +229,15 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
     }
 
     const ShrinkBudget budget{4000, std::chrono::seconds(60)};
+    // A shrink that takes long (each try a time-out) shows where it is, every two seconds.
+    auto last_shown = std::chrono::steady_clock::now();
+    const auto progress = [&last_shown](std::size_t tried, std::size_t length) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_shown < std::chrono::seconds(2)) return;
+        last_shown = now;
+        std::cerr << "exercise_check: shrinking: " << tried << " tries so far, " << length
+                  << " choices or tokens left\n";
+    };
     Random rng(o.seed);
     std::vector<NamedCase> named;
     for (NamedCase& c : exercise.named(o.max_size))
@@ -482,6 +268,10 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
             continue;
         }
         ++compared;
+        if (r.kind == Kind::agree &&
+            report_if_too_slow(o, judge, invoked, label, std::to_string(tokens_of(*input).size()) + " tokens",
+                               *input, r))
+            return 1;
         if (r.kind != Kind::agree) {
             const Kind kind = r.kind;
             ShrinkSteps<std::uint64_t> steps;
@@ -495,6 +285,8 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
             steps.simpler = lower_choice;
             steps.between = halfway;
             steps.less = [](std::uint64_t a, std::uint64_t b) { return a < b; };
+            steps.progress = progress;
+            last_shown = std::chrono::steady_clock::now();
             std::size_t tried = 0;
             const Draw::Choices smallest = shrink(choices, steps, budget, &tried);
             const std::string small_input = build_input(exercise, smallest, o.max_size).value_or(*input);
@@ -517,6 +309,8 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
                     return candidate;
                 };
                 steps.simpler = shorter_token;
+                steps.progress = progress;
+                last_shown = std::chrono::steady_clock::now();
                 steps.less = [](const std::string& a, const std::string& b) {
                     return a.size() != b.size() ? a.size() < b.size() : a < b;
                 };
@@ -535,7 +329,7 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
               << (refused ? std::to_string(refused) + " more refused by the collection and left out"
                           : "none refused")
               << (o.hostile ? "; hostile variants judged by conduct" : "") << ")\n";
-    return 0;
+    return o.scale ? run_scale_tier(o, exercise, judge, invoked) : 0;
 }
 
 }  // namespace
@@ -544,9 +338,15 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
 int main(int argc, char** argv) {
     using namespace exercise_check;
     signal(SIGPIPE, SIG_IGN);  // a command that stops reading must not end the checker
+    take_charge_of_descendants();
     try {
         const Options options = parse(argc, argv);
         return run(options, argv[0], own_path(argv[0]));
+    } catch (const Interrupted&) {
+        std::cout.flush();
+        std::cerr << "exercise_check: stopped by " << signal_name(interruption())
+                  << "; every process of the run was ended\n";
+        end_by(interruption());
     } catch (const Fatal& e) {
         std::cout.flush();
         std::cerr << "exercise_check: " << e.what() << "\n";

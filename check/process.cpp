@@ -1,5 +1,7 @@
 #include "check/process.h"
 
+#include "check/process_tree.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -84,6 +86,10 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
     // Writing to a command that stopped reading must fail, not end this process.
     signal(SIGPIPE, SIG_IGN);
     Outcome outcome;
+    if (interruption()) {
+        outcome.interrupted = true;
+        return outcome;
+    }
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -94,6 +100,7 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
         outcome.start_error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return outcome;
     }
+    const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child == 0) become(argv, in[0], out[1], err[1], report[1]);
     close(in[0]);
@@ -116,8 +123,7 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
     if (got == static_cast<ssize_t>(sizeof code)) {
         outcome.start_error = "cannot start " + args[0] + ": " + std::strerror(code);
         for (int fd : {in[1], out[0], err[0]}) close(fd);
-        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        end_tree(child, false, nullptr);
         return outcome;
     }
 
@@ -127,29 +133,47 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
 
     std::size_t written = 0, out_total = 0, err_total = 0;
     int status = 0;
-    bool reaped = false;
-    const Clock::time_point deadline = Clock::now() + limit;
+    bool reaped = false, tree_ended = false;
+    const Clock::time_point deadline = start + limit;
+    Clock::time_point ended;
     while (!reaped || from_out >= 0 || from_err >= 0) {
-        if (!reaped) {
-            const pid_t done = waitpid(child, &status, WNOHANG);
-            reaped = done == child;
+        if (!reaped && waitpid(child, &status, WNOHANG) == child) {
+            reaped = true;
+            ended = Clock::now();
+            outcome.elapsed = ended - start;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || out_total > output_cap) {
-            (left <= 0 ? outcome.timed_out : outcome.output_capped) = true;
-            kill(-child, SIGKILL);
+        if (interruption()) {
+            outcome.interrupted = true;
             break;
+        }
+        const Clock::time_point now = Clock::now();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        if (out_total > output_cap) {
+            outcome.output_capped = true;
+            break;
+        }
+        // After its end, the time limit only bounds what is still read from its pipes.
+        if (left <= 0) {
+            outcome.timed_out = !reaped;
+            break;
+        }
+        // The command has ended and something it left still holds its output: end
+        // that, and read what is left in the pipes up to their end.
+        if (reaped && !tree_ended && now - ended >= kHeldGrace) {
+            outcome.held_output = true;
+            end_tree(child, true, nullptr);
+            tree_ended = true;
+            close_fd(to_child);
         }
         pollfd fds[3];
         nfds_t count = 0;
         if (from_out >= 0) fds[count++] = {from_out, POLLIN, 0};
         if (from_err >= 0) fds[count++] = {from_err, POLLIN, 0};
         if (to_child >= 0) fds[count++] = {to_child, POLLOUT, 0};
-        // Until the child is reaped, wake up now and then to look for its end; once
-        // its streams are closed that end is a moment away.
-        const int wait_ms = static_cast<int>(std::min<long long>(left, count == 0 ? 1 : reaped ? 1000 : 20));
-        if (poll(fds, count, wait_ms) < 0 && errno != EINTR) break;
+        // Until the child is reaped, wake up now and then to look for its end.
+        long long wait_ms = count == 0 ? 1 : 20;
+        if (!reaped) wait_ms = std::min<long long>(wait_ms, left);
+        if (poll(fds, count, static_cast<int>(std::max<long long>(wait_ms, 0))) < 0 && errno != EINTR) break;
         for (nfds_t k = 0; k < count; ++k) {
             if (fds[k].revents == 0) continue;
             if (fds[k].fd == to_child) {
@@ -166,11 +190,9 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
         }
     }
     for (int* fd : {&to_child, &from_out, &from_err}) close_fd(*fd);
-    if (!reaped) {
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    if (!outcome.timed_out && !outcome.output_capped) {
+    end_tree(child, reaped, &status);
+    if (!reaped) outcome.elapsed = Clock::now() - start;
+    if (!outcome.timed_out && !outcome.output_capped && !outcome.interrupted) {
         if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     }

@@ -33,6 +33,9 @@ struct ShrinkSteps {
     // Whether one element is simpler than another; sequences compare by length
     // first, then element by element, and only a simpler one replaces the current.
     std::function<bool(const T&, const T&)> less;
+    // Called after every candidate tried, with the count tried and the current
+    // sequence's length: for showing the progress of a long shrink. May be empty.
+    std::function<void(std::size_t tried, std::size_t length)> progress;
 };
 
 template <class T>
@@ -55,9 +58,10 @@ std::vector<T> shrink(std::vector<T> current, const ShrinkSteps<T>& steps, const
         if (attempts >= budget.attempts || std::chrono::steady_clock::now() >= until) return false;
         ++attempts;
         std::optional<std::vector<T>> kept = steps.still_fails(candidate);
-        if (!kept || !simpler_sequence(*kept, current, steps.less)) return false;
-        current = std::move(*kept);
-        return true;
+        const bool simpler = kept && simpler_sequence(*kept, current, steps.less);
+        if (simpler) current = std::move(*kept);
+        if (steps.progress) steps.progress(attempts, current.size());
+        return simpler;
     };
     for (bool progress = true; progress;) {
         progress = false;

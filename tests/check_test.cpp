@@ -4,8 +4,11 @@
 // and against wrong use.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -44,11 +47,13 @@ struct CheckRun {
     std::string out, err;
 };
 
-// Runs exercise_check with `args`; the checker itself must always end cleanly.
-CheckRun check(const std::vector<std::string>& args, std::chrono::milliseconds limit = 600s) {
+// Runs exercise_check with `args`, without the scale tier unless `scale`; the
+// checker itself must always end cleanly.
+CheckRun check(const std::vector<std::string>& args, bool scale = false) {
     std::vector<std::string> argv = {kCheck};
+    if (!scale) argv.push_back("--no-scale");
     argv.insert(argv.end(), args.begin(), args.end());
-    const Outcome o = run_command(argv, "", limit, 64u << 20);
+    const Outcome o = run_command(argv, "", 600s, 64u << 20);
     EXPECT_TRUE(o.exited_cleanly()) << "exercise_check did not end cleanly: " << o.start_error << " signal "
                                     << o.signal << (o.timed_out ? " (timed out)" : "");
     return {o.exit_status, o.out, o.err};
@@ -152,6 +157,40 @@ TEST(CheckDraw, EveryNamedEdgeCaseIsBuiltExactlyAsWritten) {
         }
 }
 
+// --max-size bounds the lists and words of every exercise up to its value, past
+// the 100 of its default, where the exercise sets no lower bound of its own.
+TEST(CheckDraw, MaxSizeBoundsEveryListUpToItsValue) {
+    struct Row {
+        std::string name;
+        std::size_t token;  // the token that holds the list's length (or is the word)
+        bool word;
+    };
+    const std::vector<Row> rows = {{"tie_ranks", 0, false},   {"knapsack_menu", 0, false},
+                                   {"job_deadlines", 1, false}, {"min_coins", 0, false},
+                                   {"char_overlap", 0, true},   {"breadth_walk", 0, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Exercise& e = *find_exercise(row.name);
+        for (std::size_t bound : {10u, 300u}) {
+            Random rng(3);
+            std::size_t longest = 0;
+            for (int k = 0; k < 300; ++k) {
+                Draw d = Draw::random(rng, bound);
+                const std::optional<std::string> input = e.build(d);
+                if (!input) continue;
+                std::istringstream in(*input);
+                std::vector<std::string> tokens;
+                for (std::string t; in >> t;) tokens.push_back(t);
+                if (tokens.size() <= row.token) continue;
+                const std::string& t = tokens[row.token];
+                longest = std::max<std::size_t>(longest, row.word ? t.size() : std::stoul(t));
+            }
+            EXPECT_LE(longest, bound);
+            EXPECT_GT(longest, bound * 3 / 4);
+        }
+    }
+}
+
 // ---- shrinking ---------------------------------------------------------------------
 
 TEST(CheckShrink, ReachesTheSmallestSequenceThatStillFails) {
@@ -191,8 +230,11 @@ TEST(CheckProcess, EveryWayACommandEndsComesBackInTime) {
         {"closes its output and goes on", "exec >&-; cat >/dev/null", big, 1000, false, false, 0, 0, ""},
         {"writes without end", "yes", "", 100000, false, true, 0, -1, ""},
         {"hangs", "sleep 30", "", 1000, true, false, 0, -1, ""},
-        {"leaves a child holding its output", "sleep 30 & echo started", "", 1000, true, false, 0, -1,
+        // Judged on what it wrote by its end; the child is ended.
+        {"leaves a child holding its output", "sleep 30 & echo started", "", 1000, false, false, 0, 0,
          "started\n"},
+        {"leaves a child that writes on", "(sleep 0.1; echo late; sleep 30) & echo started", "", 1000, false,
+         false, 0, 0, "started\nlate\n"},
         {"crashes", "kill -SEGV $$", "", 1000, false, false, SIGSEGV, -1, ""},
         {"ends with a status", "cat >/dev/null; exit 3", "x", 1000, false, false, 0, 3, ""},
     };
@@ -206,6 +248,7 @@ TEST(CheckProcess, EveryWayACommandEndsComesBackInTime) {
         EXPECT_EQ(o.output_capped, row.capped);
         EXPECT_EQ(o.signal, row.signal);
         EXPECT_EQ(o.exit_status, row.status);
+        EXPECT_EQ(o.held_output, row.label.find("leaves a child") == 0);
         if (row.capped) {
             EXPECT_LE(o.out.size(), row.cap);
         } else {
@@ -282,11 +325,12 @@ TEST_P(PlantedFault, IsFoundAndShrunkToAFewTokens) {
     const CheckRun again = check({f.deliverable, "--input", saved, "--", faulty});
     EXPECT_EQ(again.status, 1) << again.out;
     EXPECT_EQ(field(again.out, "first difference: "), field(r.out, "first difference: "));
+    EXPECT_EQ(field(again.out, "input in "), saved) << "a replay writes no new copy of its input";
+    EXPECT_EQ(field(again.out, "input written to "), "");
     const CheckRun fixed =
         check({f.deliverable, "--input", saved, "--", kSolutions + "/solution_" + f.deliverable});
     EXPECT_EQ(fixed.status, 0) << fixed.out;
     std::remove(saved.c_str());
-    std::remove(field(again.out, "input written to ").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(ExerciseCheck, PlantedFault, testing::ValuesIn(kFaults),
@@ -305,7 +349,9 @@ TEST(ExerciseCheck, AnOutputTheDialogueAllowsIsNoDifference) {
     EXPECT_EQ(too_small.status, 1) << too_small.out;
     const std::string why = field(too_small.out, "first difference: ");
     EXPECT_EQ(why.rfind("line 3, column 1: expected '", 0), 0u) << why;
-    EXPECT_EQ(why.substr(why.size() - 9), ", got '4'") << why;
+    EXPECT_NE(why.find(", got '4' (the capacity line takes any whole number from 5, the string's size, to 4096)"),
+              std::string::npos)
+        << why;
     std::remove(field(too_small.out, "input written to ").c_str());
 }
 
@@ -341,8 +387,75 @@ TEST(ExerciseCheck, TheReplayCommandSurvivesTheShell) {
     EXPECT_EQ(replayed.status, 1) << replayed.out << replayed.err;
     EXPECT_EQ(field(replayed.out, "first difference: "), field(r.out, "first difference: "));
     std::remove(field(r.out, "input written to ").c_str());
-    std::remove(field(replayed.out, "input written to ").c_str());
     std::filesystem::remove(odd);
+}
+
+// ---- the scale tier ---------------------------------------------------------------------------
+
+// Faults that no small case shows: a count or sum in int that wraps at the size
+// where it first appears, and a right but quadratic solution of a linear
+// exercise. Each is found by a run with the scale tier (fewer small cases and a
+// small budget here, to keep the suite short), with a report that says what to mend.
+TEST(ExerciseCheckScale, FindsOverflowAndSlownessThatNoSmallCaseShows) {
+    struct Row {
+        std::string deliverable, solution, verdict, detail;
+    };
+    const std::vector<Row> rows = {
+        {"tie_ranks", "int_sum_tie_ranks", "its output differs from the collection's, on the scale instance",
+         "it first appears at 65536 values (the instance has 70000; below 65536 it agrees)"},
+        {"char_overlap", "faulty_char_overlap", "its output differs from the collection's, on the scale instance",
+         "it first appears at 46341 bytes in each word"},
+        {"quirky_add", "faulty_quirky_add", "its output differs from the collection's, on the scale instance",
+         "\"the operands 2147483647 2147483647\""},
+        {"char_overlap", "quadratic_char_overlap", "too slow on the scale instance",
+         "the rule: more than 10 times the collection's time (--time-factor)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.solution);
+        const CheckRun small = check({row.deliverable, "--cases", "50", "--", kSolutions + "/" + row.solution});
+        EXPECT_EQ(small.status, 0) << "a small case shows it: " << small.out;
+        const CheckRun r = check({row.deliverable, "--cases", "50", "--time-limit", "3", "--scale-budget", "30",
+                                  "--", kSolutions + "/" + row.solution},
+                                 true);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("scale tier ("), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(row.detail), std::string::npos) << r.out;
+        EXPECT_NE(field(r.out, "replay: ").find(" --input "), std::string::npos) << r.out;
+        std::remove(field(r.out, "input written to ").c_str());
+    }
+}
+
+TEST(ExerciseCheckScale, RightSolutionsPassWithTheirTimes) {
+    for (const std::string deliverable : {"char_overlap", "quirky_add"}) {
+        SCOPED_TRACE(deliverable);
+        const std::string solution = kSolutions + "/solution_" += deliverable;
+        const CheckRun r = check({deliverable, "--cases", "20", "--scale-budget", "30", "--", solution}, true);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("\": agrees, "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" against the collection's "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("scale tier: "), std::string::npos) << r.out;
+    }
+    // --no-scale leaves the tier out; a budget spent before the first instance runs none.
+    const CheckRun none = check({"quirky_add", "--cases", "5", "--", kBin + "/quirky_add"});
+    EXPECT_EQ(none.out.find("scale tier"), std::string::npos) << none.out;
+}
+
+// A solution that goes less deep than the collection (here one that gives up on
+// a path of more than 5000 vertices, as a recursion limit or a small stack
+// would) gets a note with the depth it reached, not a difference.
+TEST(ExerciseCheckScale, ASolutionThatGoesLessDeepGetsANote) {
+    const std::string shallow = "in=$(cat); n=${in%% *}; second=$(printf '%s\\n' \"$in\" | sed -n 2p); "
+                                "[ \"$n\" -gt 5000 ] && [ \"$second\" != '0 1' ] && kill -SEGV $$; "
+                                "printf '%s\\n' \"$in\" | exec " +
+                                kBin + "/depth_walk";
+    const CheckRun r =
+        check({"depth_walk", "--cases", "20", "--scale-budget", "30", "--", "/bin/sh", "-c", shallow}, true);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("note: it was ended by SIGSEGV at 200000 vertices; your solution goes as deep as 5000 "
+                         "vertices, the collection's as deep as 200000"),
+              std::string::npos)
+        << r.out;
 }
 
 // ---- commands that misbehave --------------------------------------------------------------
@@ -372,11 +485,32 @@ TEST(ExerciseCheck, AMisbehavingCommandIsReportedWithTheSmallestInput) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, 120s);
         EXPECT_EQ(r.status, 1) << r.out << r.err;
         EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
+        // The report stays readable whatever the command wrote.
+        EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 150) << r.out;
         // Every input shows it, so the smallest is the simplest: index 0 with choice 1.
         const std::string saved = field(r.out, "input written to ");
         EXPECT_EQ(file_text(saved), "0\n1\n");
         std::remove(saved.c_str());
     }
+}
+
+// A command that ended with its output while a child it left holds standard
+// output open is judged on what it wrote; a long shrink (every try a time-out)
+// shows its progress on standard error.
+TEST(ExerciseCheck, AHeldOutputIsJudgedAndALongShrinkShowsProgress) {
+    const auto start = std::chrono::steady_clock::now();
+    const CheckRun held = check(
+        {"fibonacci_menu", "--cases", "10", "--", "/bin/sh", "-c", "sleep 30 & exec " + kBin + "/fibonacci_menu"});
+    EXPECT_EQ(held.status, 0) << held.out << held.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
+
+    // It hangs on an input of six tokens or more, and agrees on smaller ones.
+    const std::string hangs_on_six = "in=$(cat); set -- $in; [ $# -ge 6 ] && exec sleep 30; printf '%s\\n' \"$in\" | exec " +
+                                     kBin + "/job_deadlines";
+    const CheckRun slow = check({"job_deadlines", "--time-limit", "1", "--", "/bin/sh", "-c", hangs_on_six});
+    EXPECT_EQ(slow.status, 1) << slow.out;
+    EXPECT_NE(slow.err.find("exercise_check: shrinking: "), std::string::npos) << slow.err;
+    std::remove(field(slow.out, "input written to ").c_str());
 }
 
 // A solution that serves every valid input but aborts on a negative count (it
@@ -393,6 +527,96 @@ TEST(ExerciseCheck, HostileInputsJudgeTheConductOnly) {
     EXPECT_EQ(check({"tie_ranks", "--cases", "200", "--hostile", "--", kBin + "/tie_ranks"}).status, 0);
 }
 
+// ---- no process left behind ---------------------------------------------------------------
+
+// A command that leaves two children behind on every run, one of them in a
+// session of its own (setsid), each writing its process id to `pids` first.
+std::vector<std::string> leaving_children(const std::string& pids, const std::string& then) {
+    const std::string child = "sh -c 'echo $$ >> " + pids + "; exec sleep 300'";
+    return {"/bin/sh", "-c",
+            child + " & setsid " + child + " </dev/null >/dev/null 2>&1 & sleep 0.05; " + then};
+}
+
+// Whether the process `pid` has ended: gone, a zombie, or its id taken by another program.
+bool ended(pid_t pid) {
+    if (kill(pid, 0) != 0) return true;
+    const std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') return true;
+    return file_text("/proc/" + std::to_string(pid) + "/cmdline").find("sleep") == std::string::npos;
+}
+
+void expect_every_child_ended(const std::string& pids) {
+    std::istringstream in(file_text(pids));
+    std::size_t count = 0;
+    for (long long pid = 0; in >> pid; ++count) EXPECT_TRUE(ended(static_cast<pid_t>(pid))) << pid;
+    EXPECT_GE(count, 2u) << "the planted children wrote no process ids";
+    std::remove(pids.c_str());
+}
+
+TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesARun) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "a child in a session of its own is found through the subreaper of Linux only";
+#endif
+    struct Row {
+        std::string label, then;
+        std::vector<std::string> options;
+        int status;
+    };
+    const std::vector<Row> rows = {
+        {"agreement", "exec " + kBin + "/fibonacci_menu", {"--cases", "5"}, 0},
+        {"a difference", "echo 0", {}, 1},
+        {"a time-out", "exec sleep 30", {"--cases", "1", "--time-limit", "0.3"}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const std::string pids = testing::TempDir() + "check_pids_" + std::to_string(getpid());
+        std::vector<std::string> args = {"fibonacci_menu", "--no-scale"};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        args.push_back("--");
+        for (const std::string& part : leaving_children(pids, row.then)) args.push_back(part);
+        const CheckRun r = check(args);
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        std::remove(field(r.out, "input written to ").c_str());
+        expect_every_child_ended(pids);
+    }
+}
+
+// SIGINT (Ctrl-C) and SIGTERM to the checker end the run in progress and all it started.
+TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesAnInterruptedChecker) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "a child in a session of its own is found through the subreaper of Linux only";
+#endif
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        const std::string pids = testing::TempDir() + "check_pids_" + std::to_string(getpid());
+        std::vector<std::string> argv = {kCheck, "fibonacci_menu", "--no-scale", "--time-limit", "60", "--"};
+        for (const std::string& part : leaving_children(pids, "exec sleep 30")) argv.push_back(part);
+        std::vector<char*> args;
+        args.reserve(argv.size() + 1);
+        for (std::string& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        const pid_t checker = fork();
+        if (checker == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        ASSERT_GT(checker, 0);
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (token_count(file_text(pids)) < 2 && std::chrono::steady_clock::now() < until)
+            usleep(20000);
+        kill(checker, sig);
+        int status = 0;
+        waitpid(checker, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        expect_every_child_ended(pids);
+    }
+}
+
 // ---- wrong use -------------------------------------------------------------------------
 
 TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
@@ -403,7 +627,8 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
     };
     const std::vector<Row> rows = {
         {{}, "no deliverable named"},
-        {{"no_such_program", "--", program}, "unknown deliverable no_such_program"},
+        {{"no_such_program", "--", program},
+         "unknown deliverable no_such_program; the deliverables are subsequence_menu, edit_distance_menu"},
         {{"tie_ranks"}, "no command to check"},
         {{"tie_ranks", "--"}, "no command to check"},
         {{"tie_ranks", "--cases", "0", "--", program}, "--cases takes a count"},
@@ -416,6 +641,10 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
         {{"tie_ranks", "rank", "--", program}, "one deliverable only"},
         {{"tie_ranks", "--", "/no/such/solution"}, "cannot start /no/such/solution"},
         {{"tie_ranks", "--input", "/no/such/file", "--", program}, "cannot read /no/such/file"},
+        {{"tie_ranks", "--input", "/tmp", "--", program}, "cannot read /tmp: it is a folder, not a file"},
+        {{"tie_ranks", "--time-factor", "0", "--", program}, "--time-factor takes"},
+        {{"tie_ranks", "--scale-budget", "x", "--", program}, "--scale-budget takes seconds"},
+        {{"tie_ranks", "--scale-memory", "1", "--", program}, "--scale-memory takes MiB from 16"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
@@ -425,6 +654,17 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
         EXPECT_EQ(r.err.rfind("exercise_check: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line: " << r.err;
+    }
+}
+
+TEST(ExerciseCheck, HelpIsGivenWhereverItIsAsked) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"tie_ranks", "--cases", "5", "--help", "--", "x"}, {"-h"}}) {
+        const CheckRun r = check(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind("usage: exercise_check <deliverable>", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("--scale-budget SECONDS"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("deliverables: subsequence_menu, "), std::string::npos) << r.out;
     }
 }
 
@@ -458,7 +698,21 @@ TEST(ExerciseCheck, AMissingOrMisbehavingCollectionProgramEndsWithStatus2) {
     EXPECT_NE(r.err.find("the collection's tie_ranks"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("was ended by SIGSEGV"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    const std::string saved = r.err.substr(r.err.find(" in /") + 4, r.err.size() - r.err.find(" in /") - 5);
+    std::string saved = r.err.substr(r.err.find(" in /") + 4, r.err.size() - r.err.find(" in /") - 5);
+    std::remove(saved.c_str());
+
+    // A collection program that hangs is its own fault, not the command's: status 2.
+    {
+        std::ofstream hanging(folder / "tie_ranks");
+        hanging << "#!/bin/sh\nexec sleep 300\n";
+    }
+    r = run_copy();
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("the collection's tie_ranks"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("did not end within 30 s (a fault of the collection's, not of the command checked)"),
+              std::string::npos)
+        << r.err;
+    saved = r.err.substr(r.err.find(" in /") + 4, r.err.size() - r.err.find(" in /") - 5);
     std::remove(saved.c_str());
     std::filesystem::remove_all(folder);
 }

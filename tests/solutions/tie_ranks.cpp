@@ -1,8 +1,12 @@
 // A learner's tie_ranks: the fractional rank of every value in input order, then
 // the counters of the work on groups of equal values. Built as written and with
-// MISSING_LAST_TAB, which drops the tab after the last rank.
+// MISSING_LAST_TAB, which drops the tab after the last rank, and with
+// POSITION_SUM_INT, which adds up the positions of a group in a 32-bit int that
+// wraps from a group of 65,536 equal values on (kept in unsigned, so the wrap is
+// defined).
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -24,7 +28,14 @@ int main() {
     for (int i = 0; i < n;) {
         int j = i;
         while (j < n && sorted[j].first == sorted[i].first) ++j;
-        for (int k = i; k < j; ++k) rank[sorted[k].second] = (i + 1 + j) / 2.0;
+#ifdef POSITION_SUM_INT
+        std::uint32_t sum = 0;
+        for (int k = i; k < j; ++k) sum += static_cast<std::uint32_t>(k + 1);
+        const double mean = static_cast<std::int32_t>(sum) / static_cast<double>(j - i);
+#else
+        const double mean = (i + 1 + j) / 2.0;
+#endif
+        for (int k = i; k < j; ++k) rank[sorted[k].second] = mean;
         if (j - i > 1) shared += j - i;
         ++groups;
         i = j;

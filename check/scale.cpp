@@ -1,0 +1,130 @@
+#include "check/scale.h"
+
+#include <iostream>
+#include <vector>
+
+#include "check/timing.h"
+
+namespace exercise_check {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::chrono::nanoseconds candidate_time(const Result& r, const Judge& judge) {
+    return r.kind == Kind::hang ? std::chrono::nanoseconds(judge.limit()) : r.candidate.elapsed;
+}
+
+std::string named(const ScaleCase& c) {
+    return "\"" + c.label + "\"" + (c.strategy.empty() ? "" : " (" + c.strategy + ")");
+}
+
+// The smallest n in [1, c.count] at which `fails(n)` holds, given that it holds
+// at c.count and that it holds from some size on.
+template <class Fails>
+std::size_t first_failing(const ScaleCase& c, Fails fails) {
+    std::size_t passes = 0, failing = c.count;
+    while (failing - passes > 1) {
+        const std::size_t middle = passes + (failing - passes) / 2;
+        (fails(middle) ? failing : passes) = middle;
+    }
+    return failing;
+}
+
+}  // namespace
+
+bool report_if_too_slow(const Options& o, Judge& judge, const std::string& invoked, const std::string& label,
+                        const std::string& size, const std::string& input, const Result& r) {
+    if (r.left_out || (r.kind != Kind::agree && r.kind != Kind::hang)) return false;
+    const std::chrono::nanoseconds first = candidate_time(r, judge);
+    // The start-up is measured only when the rule could apply without it.
+    if (!too_slow(o.time_factor, std::chrono::nanoseconds(0), r.reference.elapsed, first)) return false;
+    const std::chrono::nanoseconds startup = judge.startup();
+    if (!too_slow(o.time_factor, startup, r.reference.elapsed, first)) return false;
+    const auto [reference_again, again] = judge.time_again(input);
+    const std::chrono::nanoseconds reference = std::min(r.reference.elapsed, reference_again);
+    if (!too_slow(o.time_factor, startup, reference, std::min(first, again))) return false;
+    std::cout << "exercise_check: " << o.deliverable << ": too slow on " << label << "\n"
+              << (r.kind == Kind::hang ? "it did not end within the time limit of " + seconds_text(judge.limit())
+                                       : "its output agrees, but it took " + against_text(first, reference))
+              << ", and " << seconds_text(again) << " on a second run\n"
+              << "the rule: more than " << o.time_factor << " times the collection's time (--time-factor) and "
+              << "more than " << seconds_text(kMargin) << " beyond your start-up of " << seconds_text(startup)
+              << "\n"
+              << "size: " << size << "\n";
+    print_replay(o, invoked, input);
+    std::cout << "seed: " << o.seed << "\n";
+    return true;
+}
+
+int run_scale_tier(const Options& o, const Exercise& exercise, Judge& judge, const std::string& invoked) {
+    ScaleLimits limits;
+    limits.memory_bytes = o.scale_memory;
+    const std::vector<ScaleCase> cases = exercise.scale(limits);
+    if (cases.empty()) {
+        std::cout << "scale tier: none for " << o.deliverable << " (its input is fixed)\n";
+        return 0;
+    }
+    std::cout << "scale tier (" << cases.size() << " instances, budget " << o.scale_budget << " s):\n";
+    const Clock::time_point start = Clock::now();
+    const auto budget = std::chrono::duration<double>(o.scale_budget);
+    std::size_t done = 0;
+    for (const ScaleCase& c : cases) {
+        if (Clock::now() - start > budget) {
+            std::cout << "  the budget of " << o.scale_budget << " s was spent after " << done << " of "
+                      << cases.size() << " instances (--scale-budget)\n";
+            break;
+        }
+        ++done;
+        const std::string input = c.at(c.count);
+        const std::string size = std::to_string(c.count) + " " + c.unit;
+        const std::string label = "the scale instance " + named(c);
+        const Result r = judge.judge_once(input, false);
+        if (r.left_out) {
+            std::cout << "  " << named(c) << ": refused by the collection, left out\n";
+            continue;
+        }
+        if (r.kind == Kind::agree || r.kind == Kind::hang) {
+            if (report_if_too_slow(o, judge, invoked, label, size, input, r)) return 1;
+        }
+        if (r.kind == Kind::agree) {
+            std::cout << "  " << named(c) << ": agrees, " << against_text(r.candidate.elapsed, r.reference.elapsed)
+                      << "\n";
+            continue;
+        }
+        const Kind kind = r.kind;
+        // Searching by size runs the instance again and again: only where each run ends soon.
+        const bool searchable = kind == Kind::differ || kind == Kind::crash || kind == Kind::status;
+        if (c.deep && searchable) {
+            // As deep as it goes: the largest size that still agrees.
+            const std::size_t failing = first_failing(c, [&](std::size_t n) {
+                const Result at = judge.judge_once(c.at(n), false);
+                return at.left_out || at.kind != Kind::agree;
+            });
+            std::cout << "  " << named(c) << ": note: " << verdict_line(r, o) << " at " << size
+                      << "; your solution goes as deep as " << failing - 1 << " " << c.unit
+                      << ", the collection's as deep as " << c.count
+                      << " (a recursion limit or a smaller stack); a note, not a difference\n";
+            continue;
+        }
+        std::string shrinking;
+        std::string smallest = input;
+        if (c.overflow && searchable) {
+            const std::size_t first = first_failing(c, [&](std::size_t n) {
+                const Result at = judge.judge_once(c.at(n), false);
+                return !at.left_out && at.kind == kind;
+            });
+            smallest = c.at(first);
+            shrinking = "it first appears at " + std::to_string(first) + " " + c.unit + " (the instance has " +
+                        std::to_string(c.count) + "; below " + std::to_string(first) +
+                        " it agrees): a count or a sum that leaves the range of its type there, such as an int";
+        }
+        report(o, invoked, label, smallest, judge.judge_once(smallest, false), shrinking);
+        return 1;
+    }
+    const auto spent = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
+    std::cout << "scale tier: " << done << " of " << cases.size() << " instances in " << seconds_text(spent)
+              << "\n";
+    return 0;
+}
+
+}  // namespace exercise_check

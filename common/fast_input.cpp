@@ -26,39 +26,39 @@
 #endif
 
 namespace fast_input {
-
-NumberReader::NumberReader(const std::locale& base, std::size_t refs)
-    : std::num_get<char>(refs), plain_(std::use_facet<std::numpunct<char>>(base).grouping().empty()) {}
+namespace {
 
 // The plain form read the way the standard's extraction reads it: one sign,
-// then digits for as long as they come; the iterator stops on the first
-// character that cannot continue the token and leaves it unread. The
-// magnitude is bounded by the type before each step, so nothing overflows;
-// past the bound the digits are still taken, as the standard takes them.
-NumberReader::iter_type NumberReader::do_get(iter_type in, iter_type end, std::ios_base& io,
-                                             std::ios_base::iostate& err, long& v) const {
-    if (!plain_ || (io.flags() & std::ios_base::basefield) != std::ios_base::dec)
-        return std::num_get<char>::do_get(in, end, io, err, v);
-    bool at_end = in == end;
-    char c = at_end ? '\0' : *in;
+// then digits for as long as they come; reading stops on the first character
+// that cannot continue the token and leaves it unread. The magnitude is
+// bounded by the type before each step, so nothing overflows; past the bound
+// the digits are still taken, as the standard takes them. `Cursor` gives
+// at_end(), peek() and advance() over the characters.
+template <typename Cursor>
+void read_plain_long(Cursor& at, std::ios_base::iostate& err, long& v) {
+    bool at_end = at.at_end();
+    char c = at_end ? '\0' : at.peek();
     const bool negative = !at_end && c == '-';
     if (!at_end && (c == '-' || c == '+')) {
-        at_end = ++in == end;
-        if (!at_end) c = *in;
+        at.advance();
+        at_end = at.at_end();
+        if (!at_end) c = at.peek();
     }
     const unsigned long bound = negative ? static_cast<unsigned long>(LONG_MAX) + 1 : LONG_MAX;
+    const unsigned long tenth = bound / 10, last_digit = bound % 10;
     unsigned long magnitude = 0;
     bool digits = false;
     bool beyond = false;
     while (!at_end && static_cast<unsigned>(c - '0') <= 9) {
         const unsigned long digit = static_cast<unsigned long>(c - '0');
-        if (beyond || magnitude > (bound - digit) / 10)
+        if (beyond || magnitude > tenth || (magnitude == tenth && digit > last_digit))
             beyond = true;
         else
             magnitude = magnitude * 10 + digit;
         digits = true;
-        at_end = ++in == end;
-        if (!at_end) c = *in;
+        at.advance();
+        at_end = at.at_end();
+        if (!at_end) c = at.peek();
     }
     if (!digits) {
         v = 0;
@@ -71,10 +71,20 @@ NumberReader::iter_type NumberReader::do_get(iter_type in, iter_type end, std::i
         v = negative && magnitude != 0 ? -static_cast<long>(magnitude - 1) - 1 : static_cast<long>(magnitude);
     }
     if (at_end) err |= std::ios_base::eofbit;
-    return in;
 }
 
-namespace {
+// Any input, through the facet's iterators.
+class IteratorCursor {
+public:
+    IteratorCursor(NumberReader::iter_type& in, const NumberReader::iter_type& end) : in_(in), end_(end) {}
+    bool at_end() const { return in_ == end_; }
+    char peek() const { return *in_; }
+    void advance() { ++in_; }
+
+private:
+    NumberReader::iter_type& in_;
+    const NumberReader::iter_type& end_;
+};
 
 #if FAST_INPUT_DESCRIPTOR_READ
 
@@ -84,6 +94,31 @@ namespace {
 class DescriptorInput : public std::streambuf {
 public:
     std::uint64_t consumed() const { return delivered_ - static_cast<std::uint64_t>(egptr() - gptr()); }
+
+    // Reading the buffered bytes in place, for the number extraction of std::cin.
+    class Cursor {
+    public:
+        explicit Cursor(DescriptorInput& input) : input_(input), next_(input.gptr()), end_(input.egptr()) {}
+        ~Cursor() { input_.gbump(static_cast<int>(next_ - input_.gptr())); }
+        Cursor(const Cursor&) = delete;
+        Cursor& operator=(const Cursor&) = delete;
+
+        bool at_end() {
+            if (next_ < end_) return false;
+            input_.gbump(static_cast<int>(next_ - input_.gptr()));
+            const bool none = traits_type::eq_int_type(input_.underflow(), traits_type::eof());
+            next_ = input_.gptr();
+            end_ = input_.egptr();
+            return none;
+        }
+        char peek() const { return *next_; }
+        void advance() { ++next_; }
+
+    private:
+        DescriptorInput& input_;
+        char* next_;
+        char* end_;
+    };
 
 protected:
     int_type underflow() override {
@@ -123,6 +158,36 @@ private:
 DescriptorInput standard_input;
 
 #endif
+
+}  // namespace
+
+NumberReader::NumberReader(const std::locale& base, std::size_t refs)
+    : std::num_get<char>(refs), plain_(std::use_facet<std::numpunct<char>>(base).grouping().empty()) {}
+
+// The stream's extractions call this with an iterator on the stream's own
+// buffer; for std::cin over this file's buffer the characters are read from
+// that buffer in place, which saves an iterator's calls per character.
+NumberReader::iter_type NumberReader::do_get(iter_type in, iter_type end, std::ios_base& io,
+                                             std::ios_base::iostate& err, long& v) const {
+    if (!plain_ || (io.flags() & std::ios_base::basefield) != std::ios_base::dec)
+        return std::num_get<char>::do_get(in, end, io, err, v);
+#if FAST_INPUT_DESCRIPTOR_READ
+    if (&io == static_cast<std::ios_base*>(&std::cin) && std::cin.rdbuf() == &standard_input) {
+        bool at_end = false;
+        {
+            DescriptorInput::Cursor at(standard_input);
+            read_plain_long(at, err, v);
+            at_end = (err & std::ios_base::eofbit) != 0;
+        }
+        return at_end ? end : iter_type(&standard_input);
+    }
+#endif
+    IteratorCursor at(in, end);
+    read_plain_long(at, err, v);
+    return in;
+}
+
+namespace {
 
 // Constructed before main; as the process ends, std::cin gets its own buffer
 // back before this file's buffer goes.

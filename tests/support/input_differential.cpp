@@ -8,8 +8,10 @@
 // the program reads them: after text mode's CR LF to LF where there is one), then
 // the same corpus again, which ends the input. The first copy is read raw into a
 // std::istringstream, which reads it with the library's stream buffer and num_get;
-// the second is read through std::cin. A fixed pseudo-random sequence picks each
-// extraction, the same for both: an int (most of them), a string or one
+// the second is read through std::cin. A third reader, a std::istringstream of
+// the first copy with the collection's num_get imbued, checks that facet on the
+// path it takes for any stream other than std::cin. A fixed pseudo-random sequence picks each
+// extraction, the same for all: an int (most of them), a string or one
 // character; after a failure both streams are cleared and one character is
 // taken from each. After every extraction the value, the stream state and the
 // position must be the same. Prints one line, "agree: ..." with the counts, or
@@ -17,6 +19,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -39,9 +42,9 @@ std::string state_name(std::ios_base::iostate s) {
     return name.empty() ? "good" : name.substr(0, name.size() - 1);
 }
 
-// Where the standard stream stands in its copy, whatever its state.
-long long standard_position(std::istringstream& standard) {
-    return static_cast<long long>(standard.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+// Where a stream of the copy stands, whatever its state.
+long long position(std::istringstream& copy) {
+    return static_cast<long long>(copy.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
 }
 
 }  // namespace
@@ -62,19 +65,23 @@ int main() {
     }
     const std::uint64_t origin = fast_input::standard_input_consumed();
     std::istringstream standard(copy);
+    std::istringstream iterated(copy);
+    iterated.imbue(std::locale(iterated.getloc(), new fast_input::NumberReader(iterated.getloc())));
 
     std::uint64_t random = 2026;
     long long ints = 0, failed_ints = 0, beyond_int = 0, strings = 0, characters = 0;
     std::string what;
     for (;;) {
         const std::uint64_t pick = splitmix(random) % 10;
-        std::string ours_value, standard_value;
+        std::string ours_value, standard_value, iterated_value;
         if (pick < 7) {
-            int ours = 12345, theirs = 12345;  // a value the extraction leaves alone when nothing is read
+            int ours = 12345, theirs = 12345, other = 12345;  // a value the extraction leaves alone when nothing is read
             std::cin >> ours;
             standard >> theirs;
+            iterated >> other;
             ours_value = std::to_string(ours);
             standard_value = std::to_string(theirs);
+            iterated_value = std::to_string(other);
             what = "int";
             ++ints;
             if (standard.fail()) ++failed_ints;
@@ -82,16 +89,27 @@ int main() {
         } else if (pick < 9) {
             std::cin >> ours_value;
             standard >> standard_value;
+            iterated >> iterated_value;
             what = "string";
             ++strings;
         } else {
             ours_value = std::to_string(std::cin.get());
             standard_value = std::to_string(standard.get());
+            iterated_value = std::to_string(iterated.get());
             what = "character";
             ++characters;
         }
         const long long ours_at = static_cast<long long>(fast_input::standard_input_consumed() - origin);
-        const long long standard_at = standard_position(standard);
+        const long long standard_at = position(standard);
+        if (iterated_value != standard_value || iterated.rdstate() != standard.rdstate() ||
+            position(iterated) != standard_at) {
+            std::cout << "the facet on a string stream differs at extraction " << ints + strings + characters
+                      << " (" << what << ", byte " << standard_at << "): value " << iterated_value.substr(0, 40)
+                      << " / " << standard_value.substr(0, 40) << ", state " << state_name(iterated.rdstate())
+                      << " / " << state_name(standard.rdstate()) << ", position " << position(iterated) << " / "
+                      << standard_at << '\n';
+            return 0;
+        }
         if (ours_value != standard_value || std::cin.rdstate() != standard.rdstate() || ours_at != standard_at) {
             std::cout << "differ at extraction " << ints + strings + characters << " (" << what << ", byte "
                       << standard_at << "): value " << ours_value.substr(0, 40) << " / "
@@ -104,11 +122,12 @@ int main() {
             if (standard.eof()) break;
             std::cin.clear();
             standard.clear();
-            const int ours = std::cin.get(), theirs = standard.get();
+            iterated.clear();
+            const int ours = std::cin.get(), theirs = standard.get(), other = iterated.get();
             ++characters;
-            if (ours != theirs) {
+            if (ours != theirs || other != theirs) {
                 std::cout << "differ after a failure at byte " << standard_at << ": character " << ours << " / "
-                          << theirs << '\n';
+                          << theirs << " / " << other << '\n';
                 return 0;
             }
         }

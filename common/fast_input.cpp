@@ -135,7 +135,7 @@ protected:
 
 private:
     static constexpr std::size_t kPutBack = 16;
-    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;  // 64 KiB
 
     // What descriptor 0 has now, up to a block; 0 at the end of the input or
     // on an error, which the standard's buffer treats as the end as well.

@@ -44,7 +44,7 @@ const std::vector<std::string> kBounds = {
 // Tokens that start like a number and are not one, or not only one.
 const std::vector<std::string> kGarbled = {
     "+", "-", "+ 5", "- 5", "--5", "+-5", "-+5", "0x10", "0X1f", "1e5", "12.5", ".5", "1,000", "5-",
-    "0x", "x", "abc", "++", "12a34", "\xd9\xa3", "\xef\xbc\x91", "-\xff", "7\x80", "\x80" "7",
+    "0x", "x", "abc", "++", "12a34", "\xd9\xa3", "\xef\xbc\x91", "-\xff", "7\x80", std::string("\x80") + "7",
 };
 
 // Between tokens: mostly a space; any whitespace, or nothing at all so that tokens run together.

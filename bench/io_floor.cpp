@@ -3,7 +3,8 @@
 //   io_floor KINDS RECORDING < input > output
 //
 // It reads standard input with the same `std::cin >>` extractions as the
-// program (unsynchronised streams, cin tied to cout, as in every program), then
+// program (unsynchronised streams, cin tied to cout, and common/fast_input.cpp's
+// stream buffer and number extraction under cin, as in every program), then
 // replays the program's recorded output: the bytes of RECORDING.out, cut into
 // the write calls listed in RECORDING.writes (one native 32-bit length each), each
 // written with `std::cout.write` and pushed out with one flush. A program's

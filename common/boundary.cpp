@@ -66,12 +66,17 @@ protected:
         return traits_type::not_eof(c);
     }
 
+    // The original is synced only when bytes reached it since its last sync:
+    // every extraction flushes the tied stream, and with libc++ each sync of
+    // the original is a call of fflush, which with nothing new had nothing to do.
     int sync() override {
         if (!pass_on()) return -1;
+        if (!passed_since_sync_) return 0;
         if (target_->pubsync() == -1) {
             note_failure();
             return -1;
         }
+        passed_since_sync_ = false;
         return 0;
     }
 
@@ -80,6 +85,7 @@ private:
         const std::streamsize pending = pptr() - pbase();
         if (pending > 0 && !failed_) {
             last_ = pptr()[-1];
+            passed_since_sync_ = true;
             if (target_->sputn(pbase(), pending) != pending) note_failure();
         }
         setp(buffer_, buffer_ + sizeof buffer_);  // after a failure, what follows is dropped
@@ -97,6 +103,7 @@ private:
     char buffer_[8192];
     char last_ = '\n';
     bool failed_ = false;
+    bool passed_since_sync_ = true;  // until the first sync, whatever came before is not known to be out
     int error_ = 0;
 };
 

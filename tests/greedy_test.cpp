@@ -137,6 +137,8 @@ TEST(FractionFill, TakesItemsByRatioAndCutsTheFirstThatDoesNotFit) {
         {"a fraction that is not whole prints six digits", "1\n1\n3 10\n2\n", "6.66667\n"},
         {"a million prints in exponent form", "1\n2\n2 1000000\n1 1\n2\n", "1e+06\n"},
         {"the fraction is divided before it is multiplied", "1\n1\n3 2000000000\n2\n", "1.33333e+09\n"},
+        {"the total is computed in double, where wider intermediates would print 28035.8",
+         "1\n1\n8080 650945\n348\n", "28035.7\n"},
         {"negative values are taken like any other", "1\n2\n5 -10\n1 3\n10\n", "-7\n"},
         {"the walk goes on when the capacity reaches 0", "1\n2\n1 5\n-2 -2\n1\n", "3\n"},
         {"an item of weight 0 comes first and uses no capacity", "1\n2\n10 20\n0 5\n5\n", "15\n"},

@@ -37,6 +37,8 @@ TEST(TieRanks, EqualValuesShareTheMeanOfTheirPositions) {
         {"groups later in the sorted order get the mean of their own positions", "6 2 1 2 1 2 3",
          "4\t1.5\t4\t1.5\t4\t6\t\n" + counters(3, 5, 5)},
         {"all four values equal", "4 5 5 5 5", "2.5\t2.5\t2.5\t2.5\t\n" + counters(1, 4, 4)},
+        {"three groups of ties side by side, each ranked the mean of its positions in double",
+         "9 5 5 6 6 6 7 7 7 7", "1.5\t1.5\t4\t4\t4\t7.5\t7.5\t7.5\t7.5\t\n" + counters(3, 9, 9)},
         {"distinct values are a permutation in input order", "4 40 -10 30 20", "4\t1\t3\t2\t\n" + counters(4, 0, 0)},
         {"negative values rank below zero, by signed comparison", "3 -1 0 -2147483648",
          "2\t3\t1\t\n" + counters(3, 0, 0)},

@@ -392,11 +392,19 @@ TEST(ExerciseCheck, TheReplayCommandSurvivesTheShell) {
 
 // ---- the scale tier ---------------------------------------------------------------------------
 
+// The scale tier runs large instances; one build of the suite runs its tests.
+#ifdef CHECK_SCALE_TESTS
+#define SKIP_UNLESS_SCALE_TESTS() (void)0
+#else
+#define SKIP_UNLESS_SCALE_TESTS() GTEST_SKIP() << "the scale tier is tested in the default preset"
+#endif
+
 // Faults that no small case shows: a count or sum in int that wraps at the size
 // where it first appears, and a right but quadratic solution of a linear
 // exercise. Each is found by a run with the scale tier (fewer small cases and a
 // small budget here, to keep the suite short), with a report that says what to mend.
 TEST(ExerciseCheckScale, FindsOverflowAndSlownessThatNoSmallCaseShows) {
+    SKIP_UNLESS_SCALE_TESTS();
     struct Row {
         std::string deliverable, solution, verdict, detail;
     };
@@ -427,6 +435,7 @@ TEST(ExerciseCheckScale, FindsOverflowAndSlownessThatNoSmallCaseShows) {
 }
 
 TEST(ExerciseCheckScale, RightSolutionsPassWithTheirTimes) {
+    SKIP_UNLESS_SCALE_TESTS();
     for (const std::string deliverable : {"char_overlap", "quirky_add"}) {
         SCOPED_TRACE(deliverable);
         const std::string solution = kSolutions + "/solution_" += deliverable;
@@ -445,6 +454,7 @@ TEST(ExerciseCheckScale, RightSolutionsPassWithTheirTimes) {
 // a path of more than 5000 vertices, as a recursion limit or a small stack
 // would) gets a note with the depth it reached, not a difference.
 TEST(ExerciseCheckScale, ASolutionThatGoesLessDeepGetsANote) {
+    SKIP_UNLESS_SCALE_TESTS();
     const std::string shallow = "in=$(cat); n=${in%% *}; second=$(printf '%s\\n' \"$in\" | sed -n 2p); "
                                 "[ \"$n\" -gt 5000 ] && [ \"$second\" != '0 1' ] && kill -SEGV $$; "
                                 "printf '%s\\n' \"$in\" | exec " +

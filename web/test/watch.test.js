@@ -55,7 +55,7 @@ after(async () => {
 function traced(name, input, program = name) {
   const file = path.join(os.tmpdir(), `watch-test-${process.pid}-${name}.trace`);
   const run = spawnSync(path.join(TRACED, program), [], {
-    input, timeout: 120000, env: { ...process.env, EXERCISE_TRACE_FILE: file },
+    input, timeout: 120000, maxBuffer: 1 << 30, env: { ...process.env, EXERCISE_TRACE_FILE: file },
   });
   assert.equal(run.status, 0, `${program} exits 0`);
   const text = fs.readFileSync(file, 'latin1');

@@ -153,9 +153,7 @@ public:
     void match(long long i, long long j, long long total) { numbers("match", {i, j, total}); }
     void op(const char* name, const std::string& text);
     void count(long long byte, long long n) { numbers("count", {byte, n}); }
-    void add(long long pos, long long byte, long long n, long long total) {
-        numbers("add", {pos, byte, n, total});
-    }
+    void add(long long byte, long long n, long long total) { numbers("add", {byte, n, total}); }
 
     // The printed result of a case or run, for TRACE_RESULT.
     template <typename T>

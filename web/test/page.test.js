@@ -12,7 +12,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
+const { spawnSync, execFile } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test, before, after } = require('node:test');
@@ -66,6 +66,17 @@ function runNative(name, input) {
   return { out: run.stdout.toString('latin1'), status: run.status };
 }
 
+// The native program's session as a terminal shows it, its input typed one
+// line at a time whenever it waits (tests/support/terminal_session.py).
+function terminalSession(name, input) {
+  return new Promise((resolve, reject) => {
+    const child = execFile('python3', [path.join(ROOT, 'tests', 'support', 'terminal_session.py'), path.join(NATIVE, name)],
+                           { encoding: 'latin1', maxBuffer: 1 << 26, timeout: 120000 },
+                           (error, stdout, stderr) => (error ? reject(new Error(`${name}: ${stderr || error.message}`)) : resolve(stdout)));
+    child.stdin.end(input);
+  });
+}
+
 // The wasm build against the native one, byte for byte but for the open figure.
 function assertLikeNative(name, out, native) {
   if (name === 'string_ops') {
@@ -110,18 +121,23 @@ async function shown() {
   return page.evaluate(() => ({
     status: document.getElementById('status').textContent,
     output: document.getElementById('output').textContent,
+    console: document.getElementById('console').textContent,
     notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
   }));
 }
 
 // ---- Tests --------------------------------------------------------------------
 
-test('every program runs its example through the page with the exact output', async (t) => {
+test('every program runs its example through the page with the exact output, and its console is the terminal session', async (t) => {
   const skip = needNative();
+  const example = (name) => fs.readFileSync(path.join(ROOT, 'examples', `${name}.txt`));
+  // The native sessions take a while each (the driver waits for each read): all at once, beside the page's runs.
+  const sessions = new Map(skip ? [] : PROGRAMS.map((name) => [name, terminalSession(name, example(name))]));
+  for (const promise of sessions.values()) promise.catch(() => {});
   let firstResultMs = 0;
   for (const name of PROGRAMS) {
     await t.test(name, async () => {
-      const input = fs.readFileSync(path.join(ROOT, 'examples', `${name}.txt`));
+      const input = example(name);
       const opened = Date.now();
       await open(name);
       const result = await run();
@@ -130,7 +146,9 @@ test('every program runs its example through the page with the exact output', as
       assert.equal(result.status, 'exit 0');
       assert.equal(node.status, 0);
       assert.equal(latin1(result.output), node.out, 'the page shows what Node prints');
-      if (!skip) assertLikeNative(name, node.out, runNative(name, input).out);
+      if (skip) return;
+      assertLikeNative(name, node.out, runNative(name, input).out);
+      assertLikeNative(name, latin1(result.console), await sessions.get(name));
     });
   }
   t.diagnostic(`first result ${firstResultMs} ms after opening the page`);
@@ -273,7 +291,10 @@ test('the deepest recursion each budget serves runs in a worker', async (t) => {
 
 test("the page's catalogue holds every program under its folder, with its section of the guide", async () => {
   await open(PROGRAMS[0]);
-  const catalogue = await page.evaluate(() => [...PROGRAMS.values()].map(({ name, subsystem }) => ({ name, subsystem })));
+  const catalogue = await page.evaluate(async () => {
+    const { PROGRAMS } = await import('./programs.js');
+    return [...PROGRAMS.values()].map(({ name, subsystem }) => ({ name, subsystem }));
+  });
   assert.deepEqual(catalogue.map(({ name }) => name).sort(), PROGRAMS);
   const readme = fs.readFileSync(path.join(ROOT, 'README.md'), 'utf8');
   for (const { name, subsystem } of catalogue) {

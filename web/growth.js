@@ -1,0 +1,141 @@
+// growth: Grow runs each strategy of a menu program on instances of growing
+// size (programs.js gives the shapes and sizes), one run in a fresh worker at
+// a time, until an instance passes the time cap, is refused, crashes, or is the
+// largest the program serves. Each measured instance goes into #growth as an
+// element with data-size and data-ms, under its strategy's element
+// (data-strategy); #growth gets data-done once every strategy has stopped.
+// Beside the figures, time against size is drawn as SVG by this module, both
+// axes on log scales, so that an exponential recursion and a polynomial table
+// can be told apart on one chart.
+
+import { startRun, concat } from './run.js';
+import { answerOf } from './programs.js';
+
+const SVG = 'http://www.w3.org/2000/svg';
+
+function formatMs(ms) {
+  return ms < 1000 ? `${ms.toFixed(ms < 10 ? 2 : 1)} ms` : `${(ms / 1000).toFixed(2)} s`;
+}
+
+// Runs Grow for `program` into `box` (#growth) and draws into `chart`.
+// Returns { done, stop }; stop() ends the run in progress and every strategy.
+export function startGrowth(program, box, chart, capMs) {
+  const { growth, strategies } = program.menu;
+  let stopped = false, run = null;
+  box.textContent = '';
+  delete box.dataset.done;
+  const series = Object.keys(growth.sizes).map((name) => {
+    const { choice, label } = strategies.find((entry) => entry.strategy === name);
+    const element = document.createElement('section');
+    element.className = `series series-${name}`;
+    element.dataset.strategy = name;
+    const heading = document.createElement('h3');
+    heading.textContent = label;
+    const end = document.createElement('p');
+    end.className = 'series-end';
+    const list = document.createElement('ol');
+    element.append(heading, end, list);
+    box.append(element);
+    return { name, label, choice, sizes: growth.sizes[name], element, end, list, points: [] };
+  });
+  const draw = () => drawChart(chart, series, growth.size, capMs);
+  draw();
+
+  const done = (async () => {
+    for (const one of series) {
+      one.end.textContent = 'running';
+      one.end.textContent = await measure(one);
+      draw();
+    }
+    box.dataset.done = '';
+  })();
+
+  // Grows one strategy; resolves to the words that say why it stopped.
+  async function measure(one) {
+    for (const size of one.sizes) {
+      if (stopped) return 'stopped';
+      const chunks = [];
+      run = startRun(`bin/${program.name}`, new TextEncoder().encode(growth.make(size, one.choice)),
+                     2 * capMs + 1000, { onWrite: (fd, bytes) => { if (fd === 1) chunks.push(bytes); } });
+      const result = await run.done;
+      run = null;
+      if (result.stopped === 'stop') return 'stopped';
+      if (result.stopped) return `size ${size} ran past the cap of ${formatMs(capMs)}: stopped after ${formatMs(result.ms)}`;
+      if (result.crash) return `size ${size} crashed: ${result.crash}`;
+      const answer = answerOf(new TextDecoder().decode(concat(chunks)));
+      if (answer.startsWith('Refused:')) return `size ${size} is refused: ${answer}`;
+      const item = document.createElement('li');
+      item.dataset.size = String(size);
+      item.dataset.ms = result.ms.toFixed(3);
+      item.textContent = `${size}: ${formatMs(result.ms)}`;
+      one.list.append(item);
+      one.points.push([size, result.ms]);
+      draw();
+      if (result.ms > capMs) return `size ${size} took ${formatMs(result.ms)}, past the cap of ${formatMs(capMs)}`;
+    }
+    return `size ${one.sizes[one.sizes.length - 1]} is the largest served`;
+  }
+
+  return {
+    done,
+    stop: () => {
+      stopped = true;
+      if (run) run.stop();
+    },
+  };
+}
+
+// ---- The chart ----------------------------------------------------------------
+
+function node(name, attributes, text) {
+  const element = document.createElementNS(SVG, name);
+  for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, String(value));
+  if (text !== undefined) element.textContent = text;
+  return element;
+}
+
+// Powers of ten from below `low` to above `high`, as the ends and ticks of a log axis.
+function decades(low, high) {
+  const first = Math.floor(Math.log10(low)), last = Math.max(first + 1, Math.ceil(Math.log10(high)));
+  return Array.from({ length: last - first + 1 }, (_, k) => first + k);
+}
+
+const tickText = (power) => (power >= 0 ? (10 ** power).toLocaleString('en') : String(10 ** power));
+
+function drawChart(chart, series, sizeLabel, capMs) {
+  const width = 640, height = 380, left = 64, right = 16, top = 16, bottom = 64;
+  const all = series.flatMap((one) => one.points);
+  const sizes = all.map(([size]) => size), times = all.map(([, ms]) => Math.max(ms, 0.01));
+  const xs = decades(Math.min(1, ...sizes), Math.max(10, ...sizes));
+  const ys = decades(Math.min(0.1, ...times), Math.max(capMs, ...times));
+  const x = (size) => left + (Math.log10(size) - xs[0]) / (xs[xs.length - 1] - xs[0]) * (width - left - right);
+  const y = (ms) => height - bottom - (Math.log10(Math.max(ms, 0.01)) - ys[0]) / (ys[ys.length - 1] - ys[0]) * (height - top - bottom);
+
+  const svg = node('svg', { viewBox: `0 0 ${width} ${height}`, role: 'img', class: 'growth-chart' });
+  svg.append(node('title', {}, `Time against size, both on log scales: ${series.map((one) => one.label).join(', ')}`));
+  for (const power of xs) {
+    svg.append(node('line', { x1: x(10 ** power), x2: x(10 ** power), y1: top, y2: height - bottom, class: 'grid' }));
+    svg.append(node('text', { x: x(10 ** power), y: height - bottom + 16, 'text-anchor': 'middle', class: 'tick' }, tickText(power)));
+  }
+  for (const power of ys) {
+    svg.append(node('line', { x1: left, x2: width - right, y1: y(10 ** power), y2: y(10 ** power), class: 'grid' }));
+    svg.append(node('text', { x: left - 6, y: y(10 ** power) + 4, 'text-anchor': 'end', class: 'tick' }, tickText(power)));
+  }
+  svg.append(node('line', { x1: left, x2: width - right, y1: y(capMs), y2: y(capMs), class: 'cap' }));
+  svg.append(node('text', { x: width - right - 4, y: y(capMs) - 4, 'text-anchor': 'end', class: 'tick' }, `cap ${formatMs(capMs)}`));
+  svg.append(node('text', { x: (left + width - right) / 2, y: height - 20, 'text-anchor': 'middle', class: 'axis' },
+                  `size: ${sizeLabel} (log scale)`));
+  svg.append(node('text', { x: 14, y: (top + height - bottom) / 2, 'text-anchor': 'middle', class: 'axis',
+                            transform: `rotate(-90 14 ${(top + height - bottom) / 2})` }, 'time in ms (log scale)'));
+  series.forEach((one, index) => {
+    const group = node('g', { class: `series-${one.name}` });
+    if (one.points.length > 1)
+      group.append(node('polyline', { points: one.points.map(([size, ms]) => `${x(size)},${y(ms)}`).join(' '), class: 'curve' }));
+    for (const [size, ms] of one.points) group.append(node('circle', { cx: x(size), cy: y(ms), r: 3, class: 'point' }));
+    const legendY = top + 14 + 18 * index;
+    group.append(node('line', { x1: left + 12, x2: left + 36, y1: legendY - 4, y2: legendY - 4, class: 'curve' }));
+    group.append(node('text', { x: left + 42, y: legendY, class: 'legend' }, one.label));
+    svg.append(group);
+  });
+  chart.replaceChildren(svg);
+}

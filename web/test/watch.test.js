@@ -30,6 +30,8 @@ const CHROMIUM = process.env.CHROMIUM || ['/usr/bin/chromium', '/usr/bin/chromiu
 const TABLES = ['subsequence_menu', 'edit_distance_menu', 'knapsack_menu', 'coin_ways_menu', 'fibonacci_menu',
   'min_coins', 'frog_hops'];
 const SUBSYSTEM = { min_coins: 'dp_single', frog_hops: 'dp_single' };
+// subsequence_menu built with one rule changed: its tabulation adds 2 on a match.
+const FAULTY = process.env.FAULTY_LCS || path.join(NATIVE, '..', 'tests', 'planted_fault', 'subsequence_menu');
 const example = (name) => fs.readFileSync(path.join(ROOT, 'examples', `${name}.txt`), 'latin1');
 
 let server, browser, page, origin;
@@ -51,13 +53,14 @@ after(async () => {
 
 // ---- The trace, read here on its own -----------------------------------------
 
-// Runs the native traced program; its trace text and its standard output.
-function traced(name, input, program = name) {
+// Runs the native traced program (or another executable of the same
+// dialogue); its trace text and its standard output.
+function traced(name, input, executable = path.join(TRACED, name)) {
   const file = path.join(os.tmpdir(), `watch-test-${process.pid}-${name}.trace`);
-  const run = spawnSync(path.join(TRACED, program), [], {
+  const run = spawnSync(executable, [], {
     input, timeout: 120000, maxBuffer: 1 << 30, env: { ...process.env, EXERCISE_TRACE_FILE: file },
   });
-  assert.equal(run.status, 0, `${program} exits 0`);
+  assert.equal(run.status, 0, `${executable} exits 0`);
   const text = fs.readFileSync(file, 'latin1');
   fs.unlinkSync(file);
   return { text, out: run.stdout.toString('latin1') };
@@ -114,12 +117,14 @@ function printedAnswer(out) {
 // ---- Driving the page ----------------------------------------------------------
 
 // Opens the view of `name` on `input`; returns the native trace and output.
-async function openView(name, input, { program = name, direct = false } = {}) {
-  const run = traced(name, input, program);
+async function openView(name, input, { executable, direct = false } = {}) {
+  const run = traced(name, input, executable);
+  direct = direct || executable !== undefined;
   const throughPage = !direct && fs.existsSync(path.join(SITE, 'bin', 'trace', `${name}.js`));
   await page.goto(`${origin}/?program=${name}&input=${encodeURIComponent(input)}`);
   const button = throughPage && (await page.$('#watch-button'));
   if (button) {
+    await page.waitForFunction((text) => document.getElementById('input').value === text, input.replace(/\r\n?/g, '\n'));
     await page.click('#watch-button');
   } else {
     await page.evaluate(async ({ name, subsystem, text, input }) => {
@@ -129,13 +134,14 @@ async function openView(name, input, { program = name, direct = false } = {}) {
         box.id = 'watch';
         document.querySelector('main').append(box);
       }
+      box.hidden = false;
       const { openWatch } = await import('./watch.js');
       await openWatch(box, { program: name, subsystem, traceText: text, input });
     }, { name, subsystem: SUBSYSTEM[name] || 'dp_menu', text: run.text, input });
   }
   await page.waitForSelector('#watch #step-count');
   await page.waitForFunction(() => document.querySelector('#watch .table-view, #watch .calltree-view'));
-  return { ...run, trace: readTrace(run.text) };
+  return { ...run, trace: readTrace(run.text), through: button ? 'the page' : 'openWatch' };
 }
 
 const state = () => page.evaluate(() => {
@@ -202,7 +208,8 @@ test('each table view steps through its example as the trace says, back and fort
   if (skip) return t.skip(skip);
   for (const name of TABLES) {
     await t.test(name, async () => {
-      const { trace, out } = await openView(name, example(name));
+      const { trace, out, through } = await openView(name, example(name));
+      t.diagnostic(`${name}: opened through ${through}`);
       const round = trace.rounds[trace.rounds.length - 1];
       const expected = tableSteps(round);
       let now = await state();
@@ -399,4 +406,31 @@ test('the view fits a phone screen: no sideways scroll of the page', async (t) =
   } finally {
     await page.setViewportSize({ width: 1000, height: 900 });
   }
+});
+
+test('a planted fault shows in the view: the table is what the code computed', async (t) => {
+  if (!fs.existsSync(FAULTY)) {
+    if (process.env.CI === 'true') assert.fail(`no ${FAULTY}`);
+    return t.skip(`no ${FAULTY}: build the default preset`);
+  }
+  const skip = missingTraced(['subsequence_menu']);
+  if (skip) return t.skip(skip);
+  const input = example('subsequence_menu');
+  const sound = traced('subsequence_menu', input);
+  const { trace, out } = await openView('subsequence_menu', input, { executable: FAULTY });
+  const round = trace.rounds[0];
+  await scrubTo(tableSteps(round).length);
+  const cells = await cellTexts();
+  const faulty = replay(round), right = replay(readTrace(sound.text).rounds[0]);
+  const changed = Object.keys(right).filter((key) => right[key] !== faulty[key]);
+  assert.ok(changed.length > 0, 'the fault changes cells of the table');
+  for (const key of changed) assert.equal(cells[key], faulty[key], `cell ${key} shows the value the faulty code wrote`);
+  assert.notEqual(printedAnswer(out), printedAnswer(sound.out));
+  assert.equal(await page.$eval('#watch td[data-answer]', (cell) => cell.textContent), printedAnswer(out));
+  // The first match step in words: its value is the faulty one, read + 2.
+  const match = tableSteps(round).findIndex((event) => event.fields[4] === 'match');
+  await scrubTo(match + 1);
+  const [, i, j, value] = tableSteps(round)[match].fields;
+  assert.equal(value, String(Number(right[`${Number(i) - 1} ${Number(j) - 1}`]) + 2));
+  assert.ok((await state()).text.includes(`T[${i}][${j}] = ${value} by match`), (await state()).text);
 });

@@ -45,13 +45,15 @@ function describe(table, step, readValues) {
   const value = Number(step.value);
   const exact = readValues.every((v) => v !== '' && Number.isFinite(Number(v))) && Number.isFinite(value);
   let words;
+  const notes = [];
   if (!refs.length) {
-    words = step.how === 'base' ? `${target} = ${step.value}, a base case`
-      : `${target} = ${step.value} (${step.how})`;
+    words = step.how === 'base' ? `${target} = ${step.value}, a base case` : `${target} = ${step.value}`;
+    if (step.how !== 'base') notes.push(step.how);
   } else if ((step.how === 'max' || step.how === 'min') && exact && Math[step.how](...numbers) === value) {
     words = `${target} = ${step.how}(${refs.join(', ')}) = ${step.how}(${readValues.join(', ')}) = ${step.value}`;
   } else if (refs.length === 1 && exact && numbers[0] === value) {
-    words = `${target} = ${refs[0]} = ${step.value} (${step.how})`;
+    words = `${target} = ${refs[0]} = ${step.value}`;
+    notes.push(step.how);
   } else if (step.how === 'sum' && exact && numbers.reduce((a, b) => a + b, 0) === value) {
     words = `${target} = ${refs.join(' + ')} = ${readValues.join(' + ')} = ${step.value}`;
   } else {
@@ -64,11 +66,10 @@ function describe(table, step, readValues) {
     words += `, since ${quote(rowLabel)} ${rowLabel === colLabel ? '=' : '≠'} ${quote(colLabel)}`;
   } else {
     // Headers that say more than the index: an item, a height, a denomination.
-    const headers = [];
-    if (rowLabel !== undefined && rowLabel !== String(step.i)) headers.push(`row ${rowLabel}`);
-    if (colLabel !== undefined && colLabel !== String(step.j)) headers.push(table.rows === 1 ? colLabel : `column ${colLabel}`);
-    if (headers.length) words += ` (${headers.join(', ')})`;
+    if (rowLabel !== undefined && rowLabel !== String(step.i)) notes.push(`row ${rowLabel}`);
+    if (colLabel !== undefined && colLabel !== String(step.j)) notes.push(table.rows === 1 ? colLabel : `column ${colLabel}`);
   }
+  if (notes.length) words += ` (${notes.join('; ')})`;
   return `${words}.`;
 }
 
@@ -196,7 +197,7 @@ export function createView(container, round, context = {}) {
     for (let j = 0; j < t.cols; j += 1) {
       const th = element('th', { scope: 'col' });
       th.append(element('span', { class: 'index' }, String(j)));
-      if (t.colLabels.has(j)) th.append(element('span', { class: 'label' }, t.colLabels.get(j)));
+      if (t.colLabels.has(j) && t.colLabels.get(j) !== String(j)) th.append(element('span', { class: 'label' }, t.colLabels.get(j)));
       head.append(th);
     }
     const thead = element('thead');
@@ -317,7 +318,7 @@ export function createView(container, round, context = {}) {
         const head = take(heads, h++, 'trace-head col');
         head.hidden = false;
         place(head, hw + j * cw, top, cw, hh);
-        head.textContent = `${j}${t.colLabels.has(j) ? ` ${t.colLabels.get(j)}` : ''}`;
+        head.textContent = `${j}${t.colLabels.has(j) && t.colLabels.get(j) !== String(j) ? ` ${t.colLabels.get(j)}` : ''}`;
       }
       place(corner, left, top, hw, hh);
       for (; n < pool.length; n += 1) pool[n].hidden = true;

@@ -24,6 +24,7 @@ const TRACED = path.join(process.env.NATIVE_BIN_DIR || path.join(ROOT, 'build', 
 
 const letters = (from, n) => Array.from({ length: n }, (_, k) => String.fromCharCode(from + (k % 26))).join('');
 const CASES = [
+  ['subsequence_menu', 'tabulation, 50 x 50 words (the largest drawn whole)', `${letters(97, 50)} ${letters(98, 50)} 2`],
   ['subsequence_menu', 'tabulation, 99 x 99 words', `${letters(97, 99)} ${letters(98, 99)} 2`],
   ['edit_distance_menu', 'memoization, 99 x 99 words', `${letters(97, 99)} ${letters(99, 99)} 1`],
   ['knapsack_menu', 'tabulation, 2 items, capacity 49999 (cut to the bound)', '2\n30000 30000\n4 7\n49999\n3\n4\n'],

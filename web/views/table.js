@@ -303,7 +303,8 @@ export function createView(container, round, context = {}) {
           }
           node.hidden = false;
           const writes = m.writes.get(index) || 0, hits = m.hits.get(index) || 0;
-          node.textContent = shown(m, index);
+          const value = shown(m, index);
+          if (node.firstChild ? node.firstChild.data !== value : value !== '') node.textContent = value;
           node.classList.toggle('written', writes > 0);
           node.classList.toggle('filled', writes === 0 && m.fill !== '');
           node.classList.toggle('current', marks.table === t.name && marks.i === i && marks.j === j);

@@ -377,9 +377,21 @@ test('Predict accepts the right value of the next cell and refuses a wrong one, 
       const marked = await page.$$eval('#watch [data-next]', (cells) => cells.map((c) => [c.dataset.row, c.dataset.col, c.textContent]));
       assert.deepEqual(marked, [[i, j, (await cellTexts())[`${i} ${j}`]]], 'the next cell is marked');
 
+      // The learner marks the first cell it reads (where it reads one) as the one they expect.
+      const reads = [];
+      for (let f = 5; f + 1 < steps[k].fields.length; f += 2) reads.push(`${steps[k].fields[f]} ${steps[k].fields[f + 1]}`);
+      const others = [...new Set(reads)].filter((key) => key !== `${i} ${j}`);
+      if (others.length) {
+        const [r, c] = others[0].split(' ');
+        await page.click(`#watch [data-row="${r}"][data-col="${c}"]`);
+      }
       await page.fill('#guess', String(Number(decode(value)) + 1));
       await page.click('#guess-submit');
       assert.equal(await page.getAttribute('#guess-result', 'data-correct'), 'false');
+      const really = await page.$$eval('#watch .really-read', (cells) => cells.map((c) => `${c.dataset.row} ${c.dataset.col}`).sort());
+      assert.deepEqual(really, [...new Set(reads)].sort(), 'the cells it really read are shown');
+      if (others.length)
+        assert.match(await page.textContent('#guess-result'), new RegExp(`You marked 1 cell, 1 of the ${reads.length} it read`));
       assert.equal((await state()).index, k, 'a wrong guess stays on the step');
       assert.ok((await page.textContent('#guess-result')).includes(cellName(trace.rounds[trace.rounds.length - 1], steps[k].fields[0], i, j)),
         'it shows the step in words');

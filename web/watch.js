@@ -322,7 +322,20 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     const round = rounds.find((r) => r.index === number) || rounds[rounds.length - 1];
     roundSelect.value = String(round.index);
     viewBox.replaceChildren(element('p', { class: 'watch-loading' }, 'Drawing the round…'));
-    const module = await import(viewModuleFor(program, round));
+    let module;
+    try {
+      module = await import(viewModuleFor(program, round));
+    } catch (error) {
+      if (mine !== token) return;
+      viewBox.replaceChildren(element('p', { class: 'watch-notice' },
+        `The view of this round (${viewModuleFor(program, round)}) could not be loaded: ${error.message}`));
+      view = null;
+      steps = [];
+      slider.max = '0';
+      count.textContent = '0';
+      go(0);
+      return;
+    }
     if (mine !== token) return;
     viewBox.replaceChildren();
     const source = round.events.map((event) => event.file).find((file) => file && !/^trace\./.test(file)) || '';

@@ -108,7 +108,7 @@ export function createView(container, round, context = {}) {
       if (top < box.scrollTop || top > box.scrollTop + box.clientHeight - current.offsetHeight)
         box.scrollTop = Math.max(0, top - box.clientHeight / 2);
     }
-    let words = `${shownCalls} of ${calls.length} calls so far, ${repeats} of them repeated sub-problems in the whole run`;
+    let words = `${shownCalls} of ${calls.length} calls made so far; ${repeats} of all ${calls.length} repeat a sub-problem computed before (marked)`;
     if (calls.length > MOST_NODES) words += `; the tree draws the first ${MOST_NODES}`;
     if (context.total > context.sent) words += `; the run went on beyond what it reported`;
     summary.textContent = `${words}.`;

@@ -397,7 +397,7 @@ export function createView(container, round, context = {}) {
     let words = `${written} of ${cellCount} cells written`;
     if (memoized) words += `, ${hitsSoFar} memo hit${hitsSoFar === 1 ? '' : 's'}`;
     if (marks.end && showUnneeded && cellCount > written) words += `; ${cellCount - written} never needed (shaded)`;
-    summary.textContent = `${words}.`;
+    summary.textContent = cellCount ? `${words}.` : 'This run made no table.';
   }
 
   // The cell step k + 1 writes, for Predict; null when that step is a hit or there is none.

@@ -446,3 +446,40 @@ test('a planted fault shows in the view: the table is what the code computed', a
   assert.equal(value, String(Number(right[`${Number(i) - 1} ${Number(j) - 1}`]) + 2));
   assert.ok((await state()).text.includes(`T[${i}][${j}] = ${value} by match`), (await state()).text);
 });
+
+test('a memoization round shows the cells it computed, those it never needed, and its hits', async (t) => {
+  const skip = missingTraced(['subsequence_menu', 'knapsack_menu']);
+  if (skip) return t.skip(skip);
+  for (const [name, input] of [['subsequence_menu', 'abcde ace 1'], ['knapsack_menu', '3\n10 20 30\n60 100 120\n50\n2\n4\n']]) {
+    await t.test(name, async () => {
+      const { trace } = await openView(name, input);
+      const round = trace.rounds[trace.rounds.length - 1];
+      assert.equal(round.strategy, 'memoization');
+      const steps = tableSteps(round);
+      await scrubTo(steps.length);
+      const hits = {};
+      for (const event of steps.filter((e) => e.name === 'hit')) {
+        const key = `${event.fields[1]} ${event.fields[2]}`;
+        hits[key] = (hits[key] || 0) + 1;
+      }
+      assert.ok(Object.keys(hits).length > 0, 'the instance has memo hits');
+      const shown = await page.$$eval('#watch td[data-hits]', (cells) =>
+        Object.fromEntries(cells.map((c) => [`${c.dataset.row} ${c.dataset.col}`, Number(c.dataset.hits)])));
+      assert.deepEqual(shown, hits);
+      const written = new Set(steps.filter((e) => e.name === 'cell').map((e) => `${e.fields[1]} ${e.fields[2]}`));
+      const cells = await page.$$eval('#watch td[data-row]', (nodes) =>
+        nodes.map((c) => [`${c.dataset.row} ${c.dataset.col}`, c.classList.contains('unneeded'), c.textContent]));
+      for (const [key, unneeded, text] of cells) {
+        assert.equal(unneeded, !written.has(key), `cell ${key}: never needed exactly when never written`);
+        if (unneeded) assert.equal(text, '');
+      }
+      const summary = await page.textContent('#watch .table-summary');
+      assert.ok(summary.includes(`${written.size} of ${cells.length} cells written`), summary);
+      assert.ok(summary.includes(`${steps.filter((e) => e.name === 'hit').length} memo hit`), summary);
+      assert.ok(summary.includes(`${cells.length - written.size} never needed`), summary);
+      // One step back: no cell is marked never needed before the round's end.
+      await page.click('#step-back');
+      assert.equal(await page.$$eval('#watch td.unneeded', (nodes) => nodes.length), 0);
+    });
+  }
+});

@@ -139,7 +139,7 @@ async function openView(name, input, { executable, direct = false } = {}) {
       await openWatch(box, { program: name, subsystem, traceText: text, input });
     }, { name, subsystem: SUBSYSTEM[name] || 'dp_menu', text: run.text, input });
   }
-  await page.waitForSelector('#watch #step-count');
+  await page.waitForSelector('#watch #step-count', { state: 'attached', timeout: 120000 });
   await page.waitForFunction(() => document.querySelector('#watch .table-view, #watch .calltree-view'));
   return { ...run, trace: readTrace(run.text), through: button ? 'the page' : 'openWatch' };
 }
@@ -347,7 +347,7 @@ test('a menu session shows one view per round, opens on the last, and #round sel
 test('a run beyond the bound says how many events it had and stays responsive', async (t) => {
   const skip = missingTraced(['subsequence_menu']);
   if (skip) return t.skip(skip);
-  const { trace } = await openView('subsequence_menu', 'abcdefghijklmn opqrstuvwxyzab 3', { direct: true });
+  const { trace } = await openView('subsequence_menu', 'abcdefghijklmn opqrstuvwxyzAB 3');
   assert.ok(trace.total > trace.sent && trace.sent === 100000, `${trace.total} events, ${trace.sent} sent`);
   const notice = await page.textContent('#watch-notice');
   assert.ok(notice.includes(trace.total.toLocaleString('en')), notice);

@@ -82,13 +82,6 @@ public:
     void round(const char* strategy);
     void table(const char* name, long long rows, long long cols);
     void fill(const char* name, long long value);
-    template <typename... Parts>
-    void label(const char* name, const char* axis, long long index, const Parts&... parts) {
-        if (!admit()) return;
-        std::string text;
-        (append(text, parts), ...);
-        Line("label", file_, line_).text(name).text(axis).number(index).text(text).end();
-    }
     // One label per character of `chars`, at indices first, first + 1, ...
     void labels(const char* name, const char* axis, long long first, const std::string& chars);
     // One label per value, at indices first, first + 1, ...
@@ -176,11 +169,6 @@ private:
     void result_line(long long value);
     void result_line(double value);
     void result_line(const std::string& value);
-    static void append(std::string& text, const std::string& part) { text += part; }
-    static void append(std::string& text, const char* part) { text += part; }
-    static void append(std::string& text, char part) { text += part; }
-    static void append(std::string& text, int part) { text += std::to_string(part); }
-    static void append(std::string& text, long long part) { text += std::to_string(part); }
 
     const char* file_;
     int line_;

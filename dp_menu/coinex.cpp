@@ -20,7 +20,8 @@
 
 // Stack one level of recgetCount takes, with a margin, in the optimised,
 // unoptimised and AddressSanitizer builds (measured: see docs/robustness.md).
-// The traced build's frames hold its trace points too (measured the same way).
+// The traced build's frames hold its trace points too (measured the same way;
+// docs/robustness.md).
 constexpr std::size_t kRecgetCountFrameBytes =
     TRACE_FRAME_BOUND(guard::frame_bound(80, 96, 256), guard::frame_bound(160, 192, 512));
 

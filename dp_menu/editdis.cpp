@@ -24,11 +24,12 @@ constexpr int kMemoSide = 100;
 
 // Stack one level of memeD and of receD takes, with a margin, in the
 // optimised, unoptimised and AddressSanitizer builds (measured: see docs/robustness.md).
-// The traced build's frames hold its trace points too (measured the same way).
+// The traced build's frames hold its trace points too (measured the same way;
+// docs/robustness.md).
 constexpr std::size_t kMemeDFrameBytes =
-    TRACE_FRAME_BOUND(guard::frame_bound(448, 544, 1280), guard::frame_bound(896, 1088, 2560));
+    TRACE_FRAME_BOUND(guard::frame_bound(448, 544, 1280), guard::frame_bound(544, 1088, 2560));
 constexpr std::size_t kReceDFrameBytes =
-    TRACE_FRAME_BOUND(guard::frame_bound(416, 544, 1088), guard::frame_bound(832, 1088, 2176));
+    TRACE_FRAME_BOUND(guard::frame_bound(416, 544, 1088), guard::frame_bound(448, 1088, 2176));
 
 int mini(int a, int b, int c) {
     if (a < b) return a < c ? a : c;

@@ -32,11 +32,12 @@ int i;  // index of both reading loops
 // Stack one level of rec_kp and of mem_kp takes, with a margin, in the
 // optimised, unoptimised and AddressSanitizer builds (measured: see
 // docs/robustness.md). Each frame holds the copies of both arrays for its calls.
-// The traced build's frames hold its trace points too (measured the same way).
+// The traced build's frames hold its trace points too (measured the same way;
+// docs/robustness.md).
 constexpr std::size_t kRecKpFrameBytes =
-    TRACE_FRAME_BOUND(guard::frame_bound(352, 320, 1600), guard::frame_bound(704, 640, 3200));
+    TRACE_FRAME_BOUND(guard::frame_bound(352, 320, 1600), guard::frame_bound(384, 640, 3200));
 constexpr std::size_t kMemKpFrameBytes =
-    TRACE_FRAME_BOUND(guard::frame_bound(384, 352, 1600), guard::frame_bound(768, 704, 3200));
+    TRACE_FRAME_BOUND(guard::frame_bound(384, 352, 1600), guard::frame_bound(544, 704, 3200));
 
 // The most items recursion (or memoization) serves: n items nest n + 1 calls,
 // each of which holds its own copies of the n weights and n values.

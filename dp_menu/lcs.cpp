@@ -22,11 +22,12 @@ constexpr int kMemoSide = 100;
 
 // Stack one level of memlcs and of reclcs takes, with a margin, in the
 // optimised, unoptimised and AddressSanitizer builds (measured: see docs/robustness.md).
-// The traced build's frames hold its trace points too (measured the same way).
+// The traced build's frames hold its trace points too (measured the same way;
+// docs/robustness.md).
 constexpr std::size_t kMemlcsFrameBytes =
-    TRACE_FRAME_BOUND(guard::frame_bound(352, 416, 1024), guard::frame_bound(704, 832, 2048));
+    TRACE_FRAME_BOUND(guard::frame_bound(352, 416, 1024), guard::frame_bound(448, 832, 2048));
 constexpr std::size_t kReclcsFrameBytes =
-    TRACE_FRAME_BOUND(guard::frame_bound(352, 416, 960), guard::frame_bound(704, 832, 2048));
+    TRACE_FRAME_BOUND(guard::frame_bound(352, 416, 960), guard::frame_bound(384, 832, 1920));
 
 int maxi(int a, int b) { return a > b ? a : b; }
 

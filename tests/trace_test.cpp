@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -1514,6 +1515,63 @@ TEST(TraceChannel, TextFieldsAreEscaped) {
     for (const Event* e : named(all_of(knapsack), "label"))
         if (e->fields[1] == "row") found = found || e->fields[3] == "w=10%20v=60";
     EXPECT_TRUE(found) << "an item's label escapes its space";
+}
+
+// ---- The traced recursion budgets -----------------------------------------------------------------
+
+// The traced builds' frames are larger, and their budgets their own: each
+// recursion at exactly the depth its refusal names runs, trace and all, under
+// stacks of 256 KiB and 1 MiB (a Windows program's), and one level more is refused.
+TEST(TracedBudgets, TheDeepestRecursionEachTracedBudgetServesRuns) {
+    struct Deepest {
+        std::string deliverable, strategy;
+        std::function<std::string(long long)> input;  // the input of depth n
+    };
+    const auto items = [](long long n, const std::string& choices) {
+        std::string weights, values;
+        for (long long k = 0; k < n; ++k) {
+            weights += "2 ";
+            values += "1 ";
+        }
+        return std::to_string(n) + "\n" + weights + "\n" + values + "\n1\n" + choices + "\n";
+    };
+    const std::vector<Deepest> cases = {
+        {"subsequence_menu", "reclcs", [](long long n) { return "a " + std::string(n - 1, 'b') + "\n3\n"; }},
+        {"edit_distance_menu", "receD", [](long long n) { return "a " + std::string(n - 1, 'b') + "\n3\n"; }},
+        {"subsequence_menu", "memlcs", [](long long n) { return std::string(n, 'a') + " " + std::string(n, 'b') + "\n1\n"; }},
+        {"edit_distance_menu", "memeD", [](long long n) { return std::string(n, 'a') + " " + std::string(n, 'b') + "\n1\n"; }},
+        {"knapsack_menu", "rec_kp", [&](long long n) { return items(n, "1 4"); }},
+        {"knapsack_menu", "mem_kp", [&](long long n) { return items(n, "2 4"); }},
+        {"coin_ways_menu", "recgetCount", [](long long n) { return "1\n1\n" + std::to_string(n - 1) + "\n1\n"; }},
+    };
+    for (const std::uint64_t stack : {std::uint64_t{256} << 10, std::uint64_t{1} << 20}) {
+        for (const Deepest& c : cases) {
+            SCOPED_TRACE(c.deliverable + " " + c.strategy + ", stack of " + std::to_string(stack >> 10) + " KiB");
+            testing_support::RunOptions options;
+            options.stack_bytes = stack;
+            const std::string path = ::testing::TempDir() + "trace_test_deepest_" + std::to_string(getpid());
+            setenv("EXERCISE_TRACE_FILE", path.c_str(), 1);
+            const auto run = [&](const std::string& input) {
+                return testing_support::run_command({std::string(TRACED_DIR) + "/" + c.deliverable}, input, options);
+            };
+            const testing_support::RunResult over = run(c.input(200000));
+            const std::size_t at = over.out.find("at most ");
+            ASSERT_NE(at, std::string::npos) << over.out.substr(over.out.size() > 300 ? over.out.size() - 300 : 0);
+            long long depth = std::stoll(over.out.substr(at + 8));
+            if (c.strategy == "memlcs" || c.strategy == "memeD") depth = std::min(depth, 99LL);  // the memo's side
+            const testing_support::RunResult deepest = run(c.input(depth));
+            if (depth < 99) {
+                EXPECT_NE(run(c.input(depth + 1)).out.find("Refused"), std::string::npos);
+            }
+            unsetenv("EXERCISE_TRACE_FILE");
+            EXPECT_EQ(deepest.exit_status, 0);
+            EXPECT_EQ(deepest.err, "");
+            EXPECT_EQ(deepest.out.find("Refused"), std::string::npos) << "depth " << depth;
+            const std::string text = read_file(path);
+            std::remove(path.c_str());
+            EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1, 4), "end ");
+        }
+    }
 }
 
 // ---- A planted fault ---------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 //
 // A very long session is shown up to LIMIT characters, and says so.
 
-const LIMIT = 1 << 20;
+const LIMIT = 1 << 18;
+const LINES = new TextDecoder('utf-8');
 
 export class ConsoleView {
   constructor(pre, note) {
@@ -23,17 +24,18 @@ export class ConsoleView {
     this.full = false;
     this.pre.textContent = '';
     this.note.hidden = true;
-    this.last = null;      // the text node output is appended to, while no line is typed after it
+    this.last = null;      // the text node the next piece of the same kind is appended to
+    this.lastTyped = false;
   }
 
   // The program wrote `bytes` (to either stream: a terminal shows both).
   write(bytes) {
-    this.add(false, this.decoder.decode(bytes, { stream: true }));
+    if (!this.full) this.add(false, this.decoder.decode(bytes, { stream: true }));
   }
 
   // The program read `line` (bytes of standard input) while waiting for input.
   typed(line) {
-    this.add(true, new TextDecoder('utf-8').decode(line));
+    if (!this.full) this.add(true, LINES.decode(line));
   }
 
   finish() {
@@ -57,18 +59,18 @@ export class ConsoleView {
 
   flush() {
     this.scheduled = false;
+    // Lines typed one after another, with no output between them, share one span.
     for (const [typed, text] of this.pieces) {
-      if (typed) {
-        const span = document.createElement('span');
-        span.className = 'typed';
-        span.textContent = text;
-        this.pre.append(span);
-        this.last = null;
-      } else if (this.last) {
+      if (this.last && this.lastTyped === typed) {
         this.last.appendData(text);
+      } else if (typed) {
+        const span = this.pre.appendChild(document.createElement('span'));
+        span.className = 'typed';
+        this.last = span.appendChild(document.createTextNode(text));
       } else {
         this.last = this.pre.appendChild(document.createTextNode(text));
       }
+      this.lastTyped = typed;
     }
     this.pieces = [];
     if (this.full) {

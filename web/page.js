@@ -30,6 +30,7 @@ const ui = {
   visible: $('visible-whitespace'), output: $('output'), errorsBlock: $('errors-block'), errors: $('errors'),
   comparison: $('comparison'), comparisonRows: $('comparison-rows'),
   growthSection: $('growth-section'), growth: $('growth'), growthChart: $('growth-chart'), growthShape: $('growth-shape'),
+  growthLinear: $('growth-linear'),
   watch: $('watch'),
 };
 
@@ -160,6 +161,8 @@ function begin(stop) {
 // #console and #status. Resolves to the run's result.
 async function showRun(path, { trace } = {}) {
   const inputBytes = new TextEncoder().encode(ui.input.value);
+  ui.watch.hidden = true;  // a view of an earlier run would not show this one
+  ui.watch.replaceChildren();
   stdout.clear();
   stderr.clear();
   terminal.clear();
@@ -284,13 +287,16 @@ async function grow() {
   if (!program.menu) return;
   ui.growthSection.hidden = false;
   ui.growthShape.textContent = `Instances: ${program.menu.growth.size}. Each strategy grows until an instance ` +
-    `takes longer than ${formatMs(growCapMs)}, is refused, or is the largest served; times are from the start ` +
-    'of the program to its end, on this machine.';
-  const growth = startGrowth(program, ui.growth, ui.growthChart, growCapMs);
+    `takes longer than ${formatMs(growCapMs)}, is refused, or is the largest served. Times are from the start ` +
+    'of the program to its end, on this machine; an instance that takes from 2 ms to 0.1 s is run up to three ' +
+    'times and its fastest run counts.';
+  const growth = startGrowth(program, ui.growth, ui.growthChart, growCapMs, () => ui.growthLinear.checked);
+  redrawGrowth = growth.draw;
   const finish = begin(growth.stop);
   await growth.done;
   finish();
 }
+let redrawGrowth = () => {};
 
 // ---- Choosing a program ---------------------------------------------------
 
@@ -328,7 +334,7 @@ async function choose(name, { input = null } = {}) {
   ui.comparison.hidden = true;
   ui.growthSection.hidden = true;
   ui.watch.hidden = true;
-  ui.watch.textContent = '';
+  ui.watch.replaceChildren();
   linkGuide(program);
   const url = new URL(location.href);
   if (url.searchParams.get('program') !== name) {
@@ -365,6 +371,7 @@ ui.example.addEventListener('click', () => choose(ui.program.value));
 ui.compare.addEventListener('click', () => compareStrategies());
 ui.grow.addEventListener('click', () => grow());
 ui.watchButton.addEventListener('click', () => watch());
+ui.growthLinear.addEventListener('change', () => redrawGrowth());
 ui.visible.addEventListener('change', () => {
   stdout.render();
   stderr.render();

@@ -24,8 +24,10 @@ const knapsack = (n, choice) => `${n}\n${Array(n).fill('1').join(' ')}\n${upTo(0
 const coinWays = (a, choice) => `${a}\n${upTo(1, a).join(' ')}\n${a}\n${choice}\n`;
 const wordGrowth = {
   size: 'characters per word (two words, no common character)',
+  axis: 'characters per word',
   make: words,
-  sizes: { recursion: upTo(1, 39), memoization: geometric(1, 99, 6), tabulation: geometric(1, 10000, 4) },
+  // The memo table holds words of up to 99 characters.
+  sizes: { recursion: upTo(1, 39), memoization: [...geometric(1, 68, 6), 99], tabulation: geometric(1, 10000, 4) },
 };
 
 // `menu` lists the strategies of a menu program: its name (the `data-strategy`
@@ -42,6 +44,7 @@ export const GROUPS = [
         strategies: [['recursion', '1 4'], ['memoization', '2 4'], ['tabulation', '3 4']],
         growth: {
           size: 'items (weight 1 each, capacity = items: every item fits)',
+          axis: 'items',
           make: (n, choice) => knapsack(n, choice.split(' ')[0]),
           sizes: { recursion: upTo(1, 59), memoization: geometric(1, 4000, 4), tabulation: geometric(1, 10000, 4) },
         } }],
@@ -49,13 +52,15 @@ export const GROUPS = [
       { instance: () => 1, strategies: [['memoization', '1'], ['tabulation', '2'], ['recursion', '3']],
         growth: {
           size: 'index n (F(46) is the largest served)',
+          axis: 'index n',
           make: (n, choice) => `${n}\n${choice}\n`,
-          sizes: { recursion: upTo(1, 46), memoization: [...upTo(1, 46, 5), 46], tabulation: [...upTo(1, 46, 5), 46] },
+          sizes: { recursion: upTo(1, 46), memoization: upTo(1, 46, 5), tabulation: upTo(1, 46, 5) },
         } }],
     ['coin_ways_menu', 'number of ways to make up an amount from given coin denominations, by recursion or a DP table',
       { instance: (tokens) => 2 + count(tokens[0]), strategies: [['recursion', '1'], ['dp', '2', 'DP table']],
         growth: {
           size: 'amount a (denominations 1 to a)',
+          axis: 'amount a',
           make: coinWays,
           sizes: { recursion: upTo(1, 199), dp: geometric(1, 6000, 4) },
         } }],

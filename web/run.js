@@ -67,7 +67,7 @@ export function startRun(path, input, limitMs, { onWrite, onRead, onTrace, lines
     worker = new Worker('worker.js');
     worker.onmessage = ({ data }) => {
       if (data.kind === 'write') { if (onWrite) onWrite(data.fd, data.bytes); }
-      else if (data.kind === 'read') { if (onRead) onRead(data.from, data.length, data.written); }
+      else if (data.kind === 'reads') { if (onRead) for (const [from, length, written] of data.reads) onRead(from, length, written); }
       else if (data.kind === 'trace') { if (onTrace) onTrace(data.text); }
       else if (data.kind === 'end') finish({ status: data.status, ms: data.ms, crash: data.crash });
     };

@@ -8,12 +8,17 @@
 //   { kind: 'write', fd, bytes }      for every write of the program, as it
 //                                     happens, so what was written before a
 //                                     stop stays with the page;
-//   { kind: 'read', from, length, written }
-//                                     given `lines`, for every read of standard
-//                                     input, each handed at most one line as a
-//                                     terminal would: the bytes input[from,
-//                                     from + length) and how many bytes the
-//                                     program had written (both streams) before;
+//   { kind: 'reads', reads }          given `lines`: the reads of standard input
+//                                     since the last message, each handed at
+//                                     most one line as a terminal would, as
+//                                     [from, length, written]: the bytes
+//                                     input[from, from + length) and how many
+//                                     bytes the program had written (both
+//                                     streams) before. Posted before the next
+//                                     write and before the end, so that the
+//                                     order of reads and writes is kept while a
+//                                     program reading many lines costs the page
+//                                     few messages;
 //   { kind: 'trace', text }           given `trace`, for every batch of events
 //                                     the traced build reports (Module.traceBatch);
 //   { kind: 'end', status, ms, crash } once: the exit status, the time from the
@@ -25,11 +30,18 @@ self.onmessage = (event) => {
   const { script, module, input, lines, trace } = event.data;
   let started = 0;
   let written = 0;
+  let reads = [];
   let ended = false;
+
+  function postReads() {
+    if (reads.length) postMessage({ kind: 'reads', reads });
+    reads = [];
+  }
 
   function end(status, crash) {
     if (ended) return;
     ended = true;
+    postReads();
     postMessage({ kind: 'end', status, ms: performance.now() - started, crash });
   }
 
@@ -37,15 +49,17 @@ self.onmessage = (event) => {
     stdinBytes: new Uint8Array(input),
     stdinLines: Boolean(lines),
     onStdinRead(from, length) {
-      postMessage({ kind: 'read', from, length, written });
+      reads.push([from, length, written]);
     },
     writeBytes(fd, bytes) {
+      postReads();
       written += bytes.length;
       postMessage({ kind: 'write', fd, bytes }, [bytes.buffer]);
       return 0;
     },
     printErr(text) {
       const bytes = new TextEncoder().encode(text + '\n');
+      postReads();
       written += bytes.length;
       postMessage({ kind: 'write', fd: 2, bytes }, [bytes.buffer]);
     },

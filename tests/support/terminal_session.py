@@ -63,11 +63,17 @@ def reads_done(pid):
 
 
 def take(master, timeout):
-    """The bytes the program wrote, read until `timeout` seconds pass without any."""
+    """The bytes the program wrote, read until `timeout` seconds pass without any.
+    A read of the terminal first moves whatever is still on its way through the
+    kernel's buffers, so each look reads before it waits."""
     got = bytearray()
-    while select.select([master], [], [], timeout)[0]:
+    while True:
         try:
             chunk = os.read(master, 65536)
+        except BlockingIOError:
+            if not select.select([master], [], [], timeout)[0]:
+                break
+            continue
         except OSError:  # the program has ended and closed the terminal
             break
         if not chunk:
@@ -88,6 +94,7 @@ def session(program, data):
     eof = attrs[6][termios.VEOF]
     proc = subprocess.Popen([program], stdin=slave, stdout=slave, stderr=slave, start_new_session=True)
     os.close(slave)
+    os.set_blocking(master, False)
     out = bytearray()
     deadline = time.monotonic() + TIMEOUT
     try:

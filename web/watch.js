@@ -233,6 +233,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     k = Math.max(0, Math.min(steps.length, target));
     if (view) view.show(k);
     slider.value = String(k);
+    slider.setAttribute('aria-valuetext', `step ${k} of ${steps.length}`);
     index.textContent = String(k);
     const step = k > 0 ? steps[k - 1] : null;
     stepText.textContent = step ? step.text

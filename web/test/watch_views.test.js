@@ -1,0 +1,343 @@
+// Browser tests of the graph, greedy and step-list views of a traced run, in
+// the chromium on PATH, driven by playwright-core against web/serve.js.
+//
+//   node --test web/test/watch_views.test.js      (after the wasm preset's build)
+//
+// Each view is mounted by a harness page (harness/, served beside the site
+// under the page's own Content-Security-Policy) on the trace of its example,
+// as the native traced program (NATIVE_BIN_DIR/trace/<name>, default
+// build/bin/trace) reports it; without that program, on the trace kept in
+// fixtures/. What the view draws after each step is held against the trace
+// itself and against what the ordinary program printed.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { test, before, after } = require('node:test');
+const { chromium } = require('playwright-core');
+const { serve } = require('../serve.js');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const SITE = path.resolve(process.env.SITE_DIR || path.join(ROOT, 'build-wasm', 'site'));
+const NATIVE = path.resolve(process.env.NATIVE_BIN_DIR || path.join(ROOT, 'build', 'bin'));
+const CHROMIUM = process.env.CHROMIUM || findOnPath(['chromium', 'chromium-browser', 'google-chrome']);
+const HARNESS = path.join(__dirname, 'harness');
+const FRAME_MS = 16;
+
+function findOnPath(names) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter))
+    for (const name of names) if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
+  return null;
+}
+
+let server, browser, page, origin;
+const requests = [];
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(SITE, 'views', 'graph.js')), `no views in ${SITE}: build the wasm preset first`);
+  assert.ok(CHROMIUM, 'no chromium on PATH');
+  server = await serve(SITE, 0);
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox'] });
+  page = await browser.newPage({ viewport: { width: 390, height: 844 } });
+  page.on('request', (request) => requests.push(request.url()));
+  // The harness is no part of the site: it is handed to the page from here.
+  await page.route(`${origin}/harness/*`, (route) => {
+    const file = path.join(HARNESS, path.basename(new URL(route.request().url()).pathname));
+    const type = file.endsWith('.html') ? 'text/html; charset=utf-8' : 'text/javascript; charset=utf-8';
+    route.fulfill({ status: 200, contentType: type, body: fs.readFileSync(file) });
+  });
+  await page.goto(`${origin}/harness/index.html`);
+  await page.waitForFunction(() => typeof window.mountView === 'function');
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// ---- The run and its trace ----------------------------------------------------
+
+function example(name) {
+  return fs.readFileSync(path.join(ROOT, 'examples', `${name}.txt`));
+}
+
+// The trace of a run of the native traced program, or the kept one (the step
+// list programs share one).
+function traceOf(name, input = example(name)) {
+  const program = path.join(NATIVE, 'trace', name);
+  if (!fs.existsSync(program)) {
+    const kept = path.join(__dirname, 'fixtures', `${name}.trace`);
+    return fs.readFileSync(fs.existsSync(kept) ? kept : path.join(__dirname, 'fixtures', 'steps.trace'), 'latin1');
+  }
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'trace-')), `${name}.trace`);
+  const run = spawnSync(program, [], { input, env: { ...process.env, EXERCISE_TRACE_FILE: file }, timeout: 60000 });
+  assert.equal(run.status, 0, `${name} traced`);
+  const text = fs.readFileSync(file, 'latin1');
+  fs.rmSync(path.dirname(file), { recursive: true });
+  return text;
+}
+
+// What the ordinary program prints for its example.
+function printed(name, input = example(name)) {
+  const program = path.join(NATIVE, name);
+  if (!fs.existsSync(program)) return null;
+  return spawnSync(program, [], { input, timeout: 60000 }).stdout.toString('latin1');
+}
+
+// The events that are steps, as the views count them.
+function stepsOf(traceText) {
+  return traceText.split('\n').filter(Boolean).map((line) => {
+    const [name, loc, ...fields] = line.split(' ');
+    return { name, loc, fields };
+  }).filter((event) => event.name !== 'trace' && event.name !== 'end' && event.name !== 'round');
+}
+
+const decode = (field) => (field === '%' ? '' : field.replace(/%([0-9A-F]{2})/g, (_, h) => String.fromCharCode(parseInt(h, 16))));
+
+async function mount(name, traceText) {
+  return page.evaluate(([program, text]) => window.mountView(program, text), [name, traceText]);
+}
+
+// Shows step k and reads back what the view drew.
+async function showAndRead(k) {
+  return page.evaluate((step) => {
+    const ms = window.showTimed(step);
+    const vertices = [...document.querySelectorAll('#watch [data-vertex]')].map((node) => ({
+      vertex: Number(node.dataset.vertex), state: node.dataset.state,
+      distance: node.dataset.distance === undefined ? null : Number(node.dataset.distance),
+      current: node.dataset.current === 'true',
+    }));
+    const cells = [...document.querySelectorAll('#watch td[data-row]')].map((node) => ({
+      row: Number(node.dataset.row), col: Number(node.dataset.col), text: node.textContent,
+      counted: node.dataset.state === 'counted', current: node.dataset.current === 'true',
+    }));
+    const rows = [...document.querySelectorAll('#watch tr[data-pos]')].map((node) => ({
+      pos: Number(node.dataset.pos), decision: node.dataset.decision || null, current: node.dataset.current === 'true',
+      cells: [...node.children].map((cell) => cell.textContent),
+    }));
+    const facts = Object.fromEntries([...document.querySelectorAll('#watch .walk-facts dd')].map((node) => [node.className, node.textContent]));
+    return { ms, vertices, cells, rows, facts };
+  }, k);
+}
+
+// The states the hooks promise after the first k steps of a walk: queued while
+// in the queue or on the stack and not printed, visited once printed (by
+// hop_distance, which prints no walk, once taken from the queue).
+function expectedWalk(steps, k, V) {
+  const inFrontier = new Array(V).fill(0), visited = new Array(V).fill(false), distance = new Array(V).fill(null);
+  const printsWalk = steps.some((event) => event.name === 'visit' || event.name === 'neighbour');
+  for (const { name, fields } of steps.slice(0, k)) {
+    const v = Number(fields[0]);
+    if (name === 'push') inFrontier[v]++;
+    else if (name === 'pop') { inFrontier[v]--; if (!printsWalk) visited[v] = true; }
+    else if (name === 'visit') visited[v] = true;
+    else if (name === 'neighbour') visited[Number(fields[1])] = true;
+    else if (name === 'distance') distance[v] = Number(fields[1]);
+  }
+  return visited.map((seen, v) => ({ state: seen ? 'visited' : inFrontier[v] > 0 ? 'queued' : 'unseen', distance: distance[v] }));
+}
+
+// The vertices a step is about, as the view marks them.
+function currentVertices(event) {
+  if (!event) return [];
+  if (['push', 'pop', 'visit', 'distance'].includes(event.name)) return [Number(event.fields[0])];
+  if (event.name === 'component') return [Number(event.fields[1])];
+  if (event.name === 'neighbour') return [Number(event.fields[0]), Number(event.fields[1])].sort((a, b) => a - b);
+  return [];
+}
+
+// Walks the view forward to the end, back to the start and through a scrub of
+// jumps, checking every drawn state against `check(k, drawn)`; returns the
+// slowest redraw.
+async function walkThrough(count, check) {
+  let slowest = 0;
+  const order = [];
+  for (let k = 0; k <= count; ++k) order.push(k);
+  for (let k = count - 1; k >= 0; --k) order.push(k);
+  for (let j = 0; j < 12; ++j) order.push(Math.floor(((j * 7919) % 13) * count / 12));
+  order.push(count);
+  for (const k of order) {
+    const drawn = await showAndRead(k);
+    slowest = Math.max(slowest, drawn.ms);
+    check(k, drawn);
+  }
+  return slowest;
+}
+
+const timings = [];
+
+// ---- Graph walks ----------------------------------------------------------------
+
+for (const name of ['breadth_walk', 'depth_walk', 'hop_distance']) {
+  test(`${name}: every vertex's state, distance and mark follow the trace, and the walk ends as printed`, async () => {
+    const traceText = traceOf(name);
+    const steps = stepsOf(traceText);
+    const words = await mount(name, traceText);
+    assert.equal(words.length, steps.length, 'one step per event');
+    steps.forEach((event, k) => {
+      for (const v of currentVertices(event)) assert.match(words[k], new RegExp(`\\b${v}\\b`), `step ${k + 1} names vertex ${v}`);
+    });
+    const V = Number(steps.find((event) => event.name === 'graph').fields[0]);
+    const slowest = await walkThrough(steps.length, (k, drawn) => {
+      assert.equal(drawn.vertices.length, V, 'one drawn vertex per vertex');
+      const expected = expectedWalk(steps, k, V);
+      for (const { vertex, state, distance } of drawn.vertices)
+        assert.deepEqual({ state, distance }, expected[vertex], `vertex ${vertex} after step ${k}`);
+      const marked = drawn.vertices.filter((vertex) => vertex.current).map((vertex) => vertex.vertex).sort((a, b) => a - b);
+      assert.deepEqual(marked, k > 0 ? currentVertices(steps[k - 1]) : [], `marked vertex after step ${k}`);
+    });
+    timings.push([name, steps.length, slowest]);
+
+    // After the last step the walk is the printed one.
+    const output = printed(name);
+    const drawn = await showAndRead(steps.length);
+    if (name === 'hop_distance') {
+      const distances = output ? output.trim().split(' ').map(Number) : null;
+      const shown = drawn.vertices.map((vertex) => (vertex.distance === null ? 2147483647 : vertex.distance));
+      if (distances) assert.deepEqual(shown, distances);
+    } else if (output) {
+      const lines = output.split('\n');
+      const walk = name === 'breadth_walk'
+        ? lines.slice(lines.indexOf('BFS traversal of the graph') + 1, -2).join('')
+        : lines[lines.findIndex((line) => line.startsWith('Separate')) - 1];
+      assert.equal(drawn.facts['visit-order'], walk.trim());
+      assert.equal(drawn.facts.count, output.match(/Separate component count: (\d+)/)[1]);
+    }
+  });
+}
+
+test('matrix_links: the matrix fills as written, its edges appear, and the neighbours are those printed', async () => {
+  const traceText = traceOf('matrix_links');
+  const steps = stepsOf(traceText);
+  await mount('matrix_links', traceText);
+  const slowest = await walkThrough(steps.length, (k, drawn) => {
+    const written = new Map();
+    for (const { name, fields } of steps.slice(0, k)) if (name === 'cell') written.set(`${fields[1]} ${fields[2]}`, decode(fields[3]));
+    for (const cell of drawn.cells) assert.equal(cell.text, written.get(`${cell.row} ${cell.col}`) ?? '', `adj[${cell.row}][${cell.col}] after step ${k}`);
+    const expected = expectedWalk(steps, k, 5);
+    for (const { vertex, state } of drawn.vertices) assert.equal(state, expected[vertex].state, `vertex ${vertex} after step ${k}`);
+  });
+  timings.push(['matrix_links', steps.length, slowest]);
+  const output = printed('matrix_links');
+  const drawn = await showAndRead(steps.length);
+  if (output) {
+    const lines = output.split('\n');
+    for (const cell of drawn.cells) assert.equal(cell.text, lines[cell.row].split('\t')[cell.col]);
+    const neighbours = lines.slice(5, 10).flatMap((line, i) => line.trim().split(' ').filter(Boolean).map((j) => `${i}→${j}`));
+    assert.equal(drawn.facts['visit-order'], neighbours.join(' '));
+  }
+});
+
+test('island_tally: the grid holds the input, each counted corner is marked, and the count is the printed one', async () => {
+  const traceText = traceOf('island_tally');
+  const steps = stepsOf(traceText);
+  await mount('island_tally', traceText);
+  const input = example('island_tally').toString().trim().split(/\s+/);
+  const slowest = await walkThrough(steps.length, (k, drawn) => {
+    assert.equal(drawn.cells.length, 20, 'a cell per grid place');
+    const corners = new Set(steps.slice(0, k).filter((event) => event.name === 'corner').map((event) => event.fields.join(' ')));
+    const read = new Set(steps.slice(0, k).filter((event) => event.name === 'cell').map((event) => `${event.fields[1]} ${event.fields[2]}`));
+    for (const cell of drawn.cells) {
+      const at = `${cell.row} ${cell.col}`;
+      assert.equal(cell.text, read.has(at) ? input[cell.row * 4 + cell.col] : '', `grid[${cell.row}][${cell.col}] after step ${k}`);
+      assert.equal(cell.counted, corners.has(at), `corner mark on ${at} after step ${k}`);
+    }
+  });
+  timings.push(['island_tally', steps.length, slowest]);
+  const drawn = await showAndRead(steps.length);
+  const output = printed('island_tally');
+  if (output) assert.equal(drawn.facts.count, output.trim());
+});
+
+// ---- Greedy ------------------------------------------------------------------------
+
+for (const name of ['job_deadlines', 'fraction_fill', 'activity_pick']) {
+  test(`${name}: the sorted list and each decision follow the trace, and the last step states the printed result`, async () => {
+    const traceText = traceOf(name);
+    const steps = stepsOf(traceText);
+    const words = await mount(name, traceText);
+    assert.equal(words.length, steps.length);
+    const slowest = await walkThrough(steps.length, (k, drawn) => {
+      const listed = new Map(), decided = new Map();
+      for (const { name: event, fields } of steps.slice(0, k)) {
+        if (event === 'case') { listed.clear(); decided.clear(); }
+        else if (event === 'item') listed.set(Number(fields[0]), [decode(fields[1]), decode(fields[2])]);
+        else if (['slot', 'noslot', 'whole', 'cut', 'pick', 'skip'].includes(event)) decided.set(Number(fields[0]), event);
+      }
+      for (const row of drawn.rows) {
+        assert.deepEqual(row.cells.slice(1, 3), listed.get(row.pos) ?? ['', ''], `item ${row.pos} after step ${k}`);
+        assert.equal(row.decision, decided.get(row.pos) ?? null, `decision on ${row.pos} after step ${k}`);
+      }
+    });
+    timings.push([name, steps.length, slowest]);
+    const results = steps.filter((event) => event.name === 'result').map((event) => decode(event.fields[0]));
+    assert.equal(steps[steps.length - 1].name, 'result', 'the run ends on its result');
+    assert.match(words[words.length - 1], new RegExp(`\\b${results[results.length - 1].replace(/[.+]/g, '\\$&')}$`));
+    const output = printed(name);
+    if (output) {
+      const lines = output.trim().split('\n');
+      assert.equal(results[results.length - 1], lines[lines.length - 1], 'the last result is the one printed');
+    }
+  });
+}
+
+// ---- Step lists -----------------------------------------------------------------------
+
+test('the step lists hold one item per step, in words, with names they do not know listed as written', async () => {
+  for (const name of ['least_number', 'quirky_add', 'tie_ranks', 'vote_tally', 'interval_chains', 'string_ops', 'char_overlap']) {
+    const traceText = traceOf(name);
+    const steps = stepsOf(traceText);
+    const words = await mount(name, traceText);
+    const items = await page.$$eval('#watch li', (nodes) => nodes.map((node) => node.textContent));
+    assert.deepEqual(items, words, name);
+    assert.equal(items.length, steps.length, `${name}: one li per step`);
+    let slowest = 0;
+    for (const k of [0, 1, steps.length, Math.floor(steps.length / 2), 0]) {
+      slowest = Math.max(slowest, (await showAndRead(k)).ms);
+      const current = await page.$$eval('#watch li[aria-current="step"]', (nodes) => nodes.map((node) => node.dataset.step));
+      assert.deepEqual(current, k > 0 ? [String(k)] : [], `${name}: the current step after ${k}`);
+    }
+    timings.push([name, steps.length, slowest]);
+  }
+  // An event without words of its own.
+  const words = await mount('quirky_add', 'trace x.cpp:1 quirky_add 1\nsparkle x.cpp:7 3 a%20b\nend x.cpp:1 1 1\n');
+  assert.deepEqual(words, ['sparkle 3 a b']);
+});
+
+// ---- Size, speed, policy -----------------------------------------------------------------
+
+test('a walk at the bound redraws each step within a frame', async () => {
+  // A path of 20000 vertices walked breadth-first: about 100000 events.
+  const V = 20000;
+  const lines = ['trace bfs.cpp:1 breadth_walk 1', `graph adjacency_list.cpp:1 ${V} ${V - 1}`];
+  for (let v = 1; v < V; ++v) lines.push(`edge adjacency_list.cpp:2 ${v - 1} ${v}`);
+  lines.push('component bfs.cpp:3 1 0', 'push bfs.cpp:4 0');
+  for (let v = 0; v < V; ++v) {
+    lines.push(`pop bfs.cpp:5 ${v}`, `visit bfs.cpp:6 ${v}`);
+    if (v + 1 < V) lines.push(`push bfs.cpp:7 ${v + 1}`);
+  }
+  lines.push(`end bfs.cpp:1 ${lines.length - 1} ${lines.length - 1}`);
+  const count = (await mount('breadth_walk', lines.join('\n') + '\n')).length;
+  let slowest = 0;
+  for (let k = 1; k <= 400; ++k) slowest = Math.max(slowest, (await showAndRead(Math.floor(count / 2) + k)).ms);
+  timings.push(['breadth_walk, 20000-vertex path, single steps', count, slowest]);
+  assert.ok(slowest < FRAME_MS, `slowest single step ${slowest.toFixed(2)} ms`);
+});
+
+test('the views fit a 390 px screen, break no rule of the page policy and ask for nothing beyond the origin', async () => {
+  for (const name of ['breadth_walk', 'matrix_links', 'island_tally', 'job_deadlines', 'tie_ranks']) {
+    const count = (await mount(name, traceOf(name))).length;
+    await showAndRead(count);
+    const width = await page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(width <= 390, `${name}: the page is ${width} px wide`);
+  }
+  assert.deepEqual(await page.evaluate(() => window.violations), []);
+  const foreign = requests.filter((url) => !url.startsWith(`${origin}/`));
+  assert.deepEqual(foreign, []);
+  for (const [name, steps, ms] of timings) console.log(`# redraw: ${name}, ${steps} steps, slowest step ${ms.toFixed(2)} ms`);
+  for (const [name, , ms] of timings) assert.ok(ms < FRAME_MS, `${name}: slowest step ${ms.toFixed(2)} ms`);
+});

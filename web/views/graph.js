@@ -214,140 +214,98 @@ function createGraphView(container, events, context) {
     return false;
   };
 
+  // How a walk's events move a vertex: breadth_walk queues it on push and
+  // takes it out as it prints it (visit); depth_walk puts it on the stack as
+  // it prints it and takes it off on pop; hop_distance queues on push and
+  // takes out on pop, and, printing no walk, counts a vertex taken out as
+  // visited.
+  const enters = (name) => name === 'push' || (stack && name === 'visit');
+  const leaves = (name) => name === 'pop' || (!stack && name === 'visit');
+  const marks = (name) => name === 'visit' || (!hasVisits && name === 'pop');
+
   function apply(k) {
-    const event = events[k], f = event.fields;
+    const event = events[k], f = event.fields, name = event.name;
     const v = int(f[0]);
-    switch (event.name) {
-      case 'edge':
-        if (edgeOfStep[k] >= 0) { edgeAdded[edgeOfStep[k]]++; dirtyEdges.add(edgeOfStep[k]); }
-        break;
-      case 'cell':
-        if (cellNodes && f[0] === matrix.name) {
-          const index = int(f[1]) * matrix.cols + int(f[2]);
-          undo[k] = cellValue[index];
-          cellValue[index] = f[3];
-          dirtyCells.add(index);
-          if (edgeOfStep[k] >= 0) { edgeAdded[edgeOfStep[k]]++; dirtyEdges.add(edgeOfStep[k]); }
-        }
-        break;
-      case 'component':
-        undo[k] = [currentComponent, components];
-        currentComponent = int(f[0]) - 1;
-        components = Math.max(components, int(f[0]));
-        break;
-      case 'push':
-        if (!inRange(v)) break;
-        frontier.push(v);
-        frontierCount[v]++;
-        undo[k] = colour(v);
-        dirtyVertices.add(v);
-        break;
-      case 'pop': {
-        if (!inRange(v)) break;
-        let at = -1;
+    if (edgeOfStep[k] >= 0) { edgeAdded[edgeOfStep[k]]++; dirtyEdges.add(edgeOfStep[k]); }
+    if (name === 'cell' && cellNodes && f[0] === matrix.name) {
+      const index = int(f[1]) * matrix.cols + int(f[2]);
+      if (index < 0 || index >= cellValue.length) return;
+      undo[k] = cellValue[index];
+      cellValue[index] = f[3];
+      dirtyCells.add(index);
+    } else if (name === 'component') {
+      undo[k] = [currentComponent, components];
+      currentComponent = int(f[0]) - 1;
+      components = Math.max(components, int(f[0]));
+    } else if (name === 'count') {
+      undo[k] = components;
+      components = int(f[0]);
+    } else if (name === 'neighbour') {
+      const j = int(f[1]);
+      if (!inRange(j)) return;
+      undo[k] = visited[j];
+      visited[j] = 1;
+      order.push(`${f[0]}→${j}`);
+      dirtyVertices.add(j);
+    } else if (name === 'distance') {
+      if (!inRange(v)) return;
+      undo[k] = distance[v];
+      distance[v] = int(f[1]);
+      dirtyVertices.add(v);
+    } else if (['push', 'pop', 'visit'].includes(name)) {
+      if (!inRange(v)) return;
+      const saved = { at: -1, entered: false, marked: false, coloured: false };
+      if (leaves(name)) {
+        let at;
         if (stack) at = frontier.lastIndexOf(v);
-        else if (frontier[head] === v) at = head;
-        else at = frontier.indexOf(v, head);
-        if (at < 0) { undo[k] = null; break; }
-        if (!stack && at === head) head++;
-        else frontier.splice(at, 1);
-        frontierCount[v]--;
-        let marked = false;
-        if (!hasVisits && !visited[v]) { visited[v] = 1; order.push(v); marked = true; }
-        undo[k] = { at, marked };
-        dirtyVertices.add(v);
-        break;
+        else at = frontier[head] === v ? head : frontier.indexOf(v, head);
+        if (at >= 0) {
+          if (!stack && at === head) head++;
+          else frontier.splice(at, 1);
+          frontierCount[v]--;
+          saved.at = at;
+        }
       }
-      case 'visit':
-        if (!inRange(v)) break;
-        undo[k] = [visited[v], colour(v)];
-        visited[v] = 1;
-        order.push(v);
-        dirtyVertices.add(v);
-        break;
-      case 'distance':
-        if (!inRange(v)) break;
-        undo[k] = distance[v];
-        distance[v] = int(f[1]);
-        dirtyVertices.add(v);
-        break;
-      case 'neighbour': {
-        const j = int(f[1]);
-        if (!inRange(j)) break;
-        undo[k] = visited[j];
-        visited[j] = 1;
-        order.push(`${f[0]}→${j}`);
-        dirtyVertices.add(j);
-        break;
-      }
-      case 'count':
-        undo[k] = components;
-        components = int(f[0]);
-        break;
-      default:
-        break;
+      if (enters(name)) { frontier.push(v); frontierCount[v]++; saved.entered = true; }
+      if (marks(name) && !visited[v]) { visited[v] = 1; order.push(v); saved.marked = true; }
+      if (saved.entered || saved.marked) saved.coloured = colour(v);
+      undo[k] = saved;
+      dirtyVertices.add(v);
     }
   }
 
   function revert(k) {
-    const event = events[k], f = event.fields;
+    const event = events[k], f = event.fields, name = event.name;
     const v = int(f[0]);
     const saved = undo[k];
-    switch (event.name) {
-      case 'edge':
-        if (edgeOfStep[k] >= 0) { edgeAdded[edgeOfStep[k]]--; dirtyEdges.add(edgeOfStep[k]); }
-        break;
-      case 'cell':
-        if (cellNodes && f[0] === matrix.name) {
-          const index = int(f[1]) * matrix.cols + int(f[2]);
-          cellValue[index] = saved;
-          dirtyCells.add(index);
-          if (edgeOfStep[k] >= 0) { edgeAdded[edgeOfStep[k]]--; dirtyEdges.add(edgeOfStep[k]); }
-        }
-        break;
-      case 'component':
-        [currentComponent, components] = saved;
-        break;
-      case 'push':
-        if (!inRange(v)) break;
-        frontier.pop();
-        frontierCount[v]--;
-        if (saved) component[v] = -1;
-        dirtyVertices.add(v);
-        break;
-      case 'pop':
-        if (!inRange(v) || !saved) break;
+    if (edgeOfStep[k] >= 0) { edgeAdded[edgeOfStep[k]]--; dirtyEdges.add(edgeOfStep[k]); }
+    if (saved === undefined) return;
+    if (name === 'cell') {
+      const index = int(f[1]) * matrix.cols + int(f[2]);
+      cellValue[index] = saved;
+      dirtyCells.add(index);
+    } else if (name === 'component') {
+      [currentComponent, components] = saved;
+    } else if (name === 'count') {
+      components = saved;
+    } else if (name === 'neighbour') {
+      const j = int(f[1]);
+      visited[j] = saved;
+      order.pop();
+      dirtyVertices.add(j);
+    } else if (name === 'distance') {
+      distance[v] = saved;
+      dirtyVertices.add(v);
+    } else {
+      if (saved.coloured) component[v] = -1;
+      if (saved.marked) { visited[v] = 0; order.pop(); }
+      if (saved.entered) { frontier.pop(); frontierCount[v]--; }
+      if (saved.at >= 0) {
         if (!stack && saved.at === head - 1) head--;
         else frontier.splice(saved.at, 0, v);
         frontierCount[v]++;
-        if (saved.marked) { visited[v] = 0; order.pop(); }
-        dirtyVertices.add(v);
-        break;
-      case 'visit':
-        if (!inRange(v)) break;
-        visited[v] = saved[0];
-        if (saved[1]) component[v] = -1;
-        order.pop();
-        dirtyVertices.add(v);
-        break;
-      case 'distance':
-        if (!inRange(v)) break;
-        distance[v] = saved;
-        dirtyVertices.add(v);
-        break;
-      case 'neighbour': {
-        const j = int(f[1]);
-        if (!inRange(j)) break;
-        visited[j] = saved;
-        order.pop();
-        dirtyVertices.add(j);
-        break;
       }
-      case 'count':
-        components = saved;
-        break;
-      default:
-        break;
+      dirtyVertices.add(v);
     }
   }
 
@@ -370,32 +328,46 @@ function createGraphView(container, events, context) {
     if (edgeOfStep[k - 1] >= 0) mark(edgeNodes[edgeOfStep[k - 1]]);
   }
 
-  function listText(items) {
-    if (items.length === 0) return '(empty)';
-    if (items.length <= SHOWN) return items.join(' ');
-    return `${items.slice(0, SHOWN / 2).join(' ')} … ${items.slice(-SHOWN / 2).join(' ')} (${items.length} in all)`;
+  // A list as text: in full up to SHOWN entries, else its two ends. `items`
+  // may be cut to its first entries; `length` is the whole list's.
+  function listText(items, length) {
+    if (length === 0) return '(empty)';
+    if (length <= SHOWN) return items.join(' ');
+    if (items.length < length) return `${items.slice(0, SHOWN).join(' ')} … (${length} in all)`;
+    return `${items.slice(0, SHOWN / 2).join(' ')} … ${items.slice(-SHOWN / 2).join(' ')} (${length} in all)`;
   }
+
+  // What each vertex shows, so that a redraw writes only what changed.
+  const drawnState = new Array(V).fill('unseen');
+  const drawnDistance = new Float64Array(V).fill(NaN);
+  const drawnComponent = new Int32Array(V).fill(-1);
+  const setText = (node, value) => { if (node.textContent !== value) node.textContent = value; };
 
   function redraw(k) {
     for (const v of dirtyVertices) {
       const { group, distance: label } = vertexNodes[v];
       const state = visited[v] ? 'visited' : frontierCount[v] > 0 ? 'queued' : 'unseen';
-      group.setAttribute('data-state', state);
-      if (Number.isNaN(distance[v])) { group.removeAttribute('data-distance'); label.textContent = ''; }
-      else { group.setAttribute('data-distance', String(distance[v])); label.textContent = String(distance[v]); }
-      const colourClass = component[v] >= 0 ? `vertex component-${component[v] % COLOURS}` : 'vertex';
-      group.setAttribute('class', colourClass);
+      if (state !== drawnState[v]) { group.setAttribute('data-state', state); drawnState[v] = state; }
+      if (!Object.is(distance[v], drawnDistance[v])) {
+        if (Number.isNaN(distance[v])) { group.removeAttribute('data-distance'); label.textContent = ''; }
+        else { group.setAttribute('data-distance', String(distance[v])); label.textContent = String(distance[v]); }
+        drawnDistance[v] = distance[v];
+      }
+      if (component[v] !== drawnComponent[v]) {
+        group.setAttribute('class', component[v] >= 0 ? `vertex component-${component[v] % COLOURS}` : 'vertex');
+        drawnComponent[v] = component[v];
+      }
     }
     for (const e of dirtyEdges) if (edgeNodes[e]) edgeNodes[e].setAttribute('data-added', edgeAdded[e] > 0 ? 'true' : 'false');
     for (const index of dirtyCells) {
       const value = cellValue[index];
-      cellNodes[index].textContent = value === null ? '' : text(value);
+      setText(cellNodes[index], value === null ? '' : text(value));
     }
     dirtyVertices.clear(); dirtyEdges.clear(); dirtyCells.clear();
     markCurrent(k);
-    frontierText.textContent = listText(stack ? frontier : frontier.slice(head));
-    orderText.textContent = listText(order);
-    countText.textContent = String(components);
+    setText(frontierText, listText(stack ? frontier : frontier.slice(head, head + SHOWN + 1), frontier.length - (stack ? 0 : head)));
+    setText(orderText, listText(order, order.length));
+    setText(countText, String(components));
   }
 
   const steps = events.map((event) => ({ text: describeGraphStep(event, program), loc: loc(event) }));
@@ -469,9 +441,13 @@ function createGridView(container, events, context) {
   root.append(box, facts);
   container.append(root);
 
+  // The count starts as the top-left cell's own value: a first count other
+  // than 0 counts that cell as a corner.
+  const firstCount = events.findIndex((event) => event.name === 'count');
+  const topLeftCounted = firstCount >= 0 && text(events[firstCount].fields[0]) !== '0' && cells.length > 0;
   const value = new Array(cells.length).fill(null);
   const counted = new Int32Array(cells.length);
-  let count = 0, corners = 0;
+  let count = '0';
   const undo = new Array(events.length);
   const dirty = new Set();
 
@@ -484,9 +460,10 @@ function createGridView(container, events, context) {
     } else if (event.name === 'corner') {
       const index = cellIndex(int(f[0]), int(f[1]));
       if (index < 0) return;
-      counted[index]++; corners++; dirty.add(index);
+      counted[index]++; dirty.add(index);
     } else if (event.name === 'count') {
       undo[k] = count; count = f[0];
+      if (k === firstCount && topLeftCounted) { counted[0]++; dirty.add(0); }
     }
   }
   function revert(k) {
@@ -498,9 +475,10 @@ function createGridView(container, events, context) {
     } else if (event.name === 'corner') {
       const index = cellIndex(int(f[0]), int(f[1]));
       if (index < 0) return;
-      counted[index]--; corners--; dirty.add(index);
+      counted[index]--; dirty.add(index);
     } else if (event.name === 'count') {
       count = undo[k];
+      if (k === firstCount && topLeftCounted) { counted[0]--; dirty.add(0); }
     }
   }
   let marked = null;
@@ -521,12 +499,13 @@ function createGridView(container, events, context) {
       let index = -1;
       if (event.name === 'cell') index = cellIndex(int(f[1]), int(f[2]));
       else if (event.name === 'corner') index = cellIndex(int(f[0]), int(f[1]));
+      else if (k - 1 === firstCount) index = 0;
       if (index >= 0) { marked = cells[index]; marked.setAttribute('data-current', 'true'); }
     }
-    countText.textContent = count === 0 && corners > 0 ? `${corners} corners so far` : String(count);
+    countText.textContent = text(String(count));
   }
 
-  const steps = events.map((event) => ({ text: describeGridStep(event, grid.name), loc: loc(event) }));
+  const steps = events.map((event, k) => ({ text: describeGridStep(event, grid.name, k === firstCount), loc: loc(event) }));
   let shown = 0;
   redraw(0);
   return {
@@ -540,19 +519,20 @@ function createGridView(container, events, context) {
   };
 }
 
-function describeGridStep(event, name) {
+function describeGridStep(event, name, first) {
   const f = event.fields;
   switch (event.name) {
     case 'table': return `The grid ${f[0]}: ${f[1]} rows, ${f[2]} columns`;
     case 'cell': return `${f[0]}[${f[1]}][${f[2]}] = ${text(f[3] ?? '%')} read`;
     case 'corner': {
       const [i, j] = [int(f[0]), int(f[1])];
-      if (i === 0 && j === 0) return `${name}[0][0] starts the count with its own value: it has no cell to its left or above`;
       const left = j === 0 ? 'the left edge' : `water at ${name}[${i}][${j - 1}]`;
       const above = i === 0 ? 'the top edge' : `water at ${name}[${i - 1}][${j}]`;
       return `${name}[${i}][${j}] is land with ${left} and ${above}: a corner, counted`;
     }
-    case 'count': return `${f[0]} ${f[0] === '1' ? 'island' : 'islands'} counted, printed`;
+    case 'count':
+      if (first) return `The count starts at ${name}[0][0], ${f[0]}: the top-left cell has no cell to its left or above`;
+      return `The count is now ${f[0]}`;
     default: return [event.name, ...f].join(' ');
   }
 }

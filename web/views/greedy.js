@@ -164,8 +164,8 @@ function decisionWords(event, item) {
   switch (event.name) {
     case 'slot': return `slot ${f[1]}`;
     case 'noslot': return 'no slot free';
-    case 'whole': return `whole, +${text(f[1])}`;
-    case 'cut': return `cut to ${text(f[1])}, +${text(f[2])}`;
+    case 'whole': return `whole, total ${text(f[1])}`;
+    case 'cut': return `cut to ${text(f[1])}, total ${text(f[2])}`;
     case 'pick': return 'picked';
     case 'skip': return 'overlaps, skipped';
     default: return event.name;
@@ -200,8 +200,8 @@ function describe(event, item, first, second) {
                         : `slot ${d - 1} is taken and slot ${d} lies past the last slot`;
       return `Job ${pos} ${pair} is not placed: no slot free, ${why}`;
     }
-    case 'whole': return `Item ${pos} ${pair} fits whole: its value ${text(f[1])} is added`;
-    case 'cut': return `Item ${pos} ${pair} does not fit whole: it is cut to the fraction ${text(f[1])} that fills the capacity, adding ${text(f[2])}`;
+    case 'whole': return `Item ${pos} ${pair} fits: taken whole, the total is now ${text(f[1])}`;
+    case 'cut': return `Item ${pos} ${pair} does not fit whole: it is cut to the fraction ${text(f[1])} that fills the capacity, the total is now ${text(f[2])}`;
     case 'pick': {
       const last = item.lastPicked >= 0 ? item.items[item.lastPicked] : null;
       item.lastPicked = pos;

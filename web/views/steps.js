@@ -12,26 +12,47 @@ function ensureStylesheet() {
   document.head.append(Object.assign(document.createElement('link'), { rel: 'stylesheet', href }));
 }
 
-// Words for the events of these programs, by name: each gets the decoded
-// fields. Names not here fall back to "<name> <fields>".
+// A byte given as its number, with its character where it has a visible one.
+function byteWords(number) {
+  const code = Number(number);
+  return code > 0x20 && code < 0x7F ? `'${String.fromCharCode(code)}' (byte ${code})` : `byte ${code}`;
+}
+
+const plural = (n, one, many) => `${n} ${String(n) === '1' ? one : many}`;
+
+// Words for the events of these programs, by program and name, then by name
+// alone: each gets the decoded fields. Names not here are listed as
+// "<name> <fields>".
 const WORDS = {
-  case: (f) => `Test case ${f[0]} starts`,
-  result: (f) => `Printed: ${f[0]}`,
-  count: (f) => `The count is ${f[0]}`,
-  total: (f) => `The total is ${f[0]}`,
+  'least_number.digit': [2, ([p, d]) => `Digit ${p} (0 the most significant) is set to ${d}`],
+  'quirky_add.digit': [4, ([p, sum, d, carry]) =>
+    `Position ${p} (0 the units): the digits and the carry in make ${sum}, so ${d} is written and ${carry} carried`],
+  'tie_ranks.item': [3, ([pos, value, index]) => `Sorted position ${pos}: the value ${value}, from input position ${index}`],
+  group: [3, ([first, size, rank]) =>
+    `${size === '1' ? 'A value stands alone' : `A group of ${size} equal values`} from sorted position ${first} is closed: rank ${rank}`],
+  pair: [3, ([k, member, group]) => `Registry entry ${k}: member "${member}" in group "${group}"`],
+  vote: [2, ([k, word]) => `Vote ${k} names "${word}"`],
+  tally: [3, ([kind, name, value]) => `The ${kind} "${name}" now has ${plural(value, 'vote', 'votes')}`],
+  scan: [2, ([i, w]) => `Triple ${i} is scanned from; its weight ${w} goes into the list`],
+  match: [3, ([i, j, total]) => `Triple ${j} lies inside the reversed span of triple ${i}: the running total is now ${total}`],
+  op: [2, ([name, after]) => `${name}: the string is now "${after}"`],
+  count: [2, ([byte, n]) => `${byteWords(byte)} of the first word: ${plural(n, 'occurrence', 'occurrences')} so far`],
+  add: [4, ([pos, byte, n, total]) =>
+    `Position ${pos} of the second word holds ${byteWords(byte)}: it pairs with ${n} of the first word, total ${total}`],
+  case: [1, ([k]) => `Query ${k} starts`],
+  result: [1, ([value]) => `Printed: ${value}`],
 };
 
-export function describeStep(event) {
+export function describeStep(event, program = '') {
   const fields = event.fields.map(text);
-  const words = WORDS[event.name];
-  return words ? words(fields) : [event.name, ...fields].join(' ');
+  const known = WORDS[`${program}.${event.name}`] || WORDS[event.name];
+  return known && fields.length === known[0] ? known[1](fields) : [event.name, ...fields].join(' ');
 }
 
 export function createView(container, round, context) {
-  void context;
   ensureStylesheet();
   const events = round.events.filter((event) => event.name !== 'trace' && event.name !== 'end');
-  const steps = events.map((event) => ({ text: describeStep(event), loc: `${event.file}:${event.line}` }));
+  const steps = events.map((event) => ({ text: describeStep(event, context.program), loc: `${event.file}:${event.line}` }));
 
   const box = document.createElement('div');
   box.className = 'step-list-box';

@@ -16,19 +16,24 @@
 
 #include "common/guard.h"
 #include "common/table_storage.h"
+#include "common/trace.h"
 
 // Stack one level of recgetCount takes, with a margin, in the optimised,
 // unoptimised and AddressSanitizer builds (measured: see docs/robustness.md).
-constexpr std::size_t kRecgetCountFrameBytes = guard::frame_bound(80, 96, 256);
+// The traced build's frames hold its trace points too (measured the same way;
+// docs/robustness.md).
+constexpr std::size_t kRecgetCountFrameBytes =
+    TRACE_FRAME_BOUND(guard::frame_bound(80, 96, 256), guard::frame_bound(160, 192, 512));
 
 // Sub-counts only add up towards the answer here, so the first sum that leaves
 // int already shows that the answer does too.
 int recgetCount(const int* c, int j, int s) {
-    if (s == 0) return 1;
-    if (j == 0) return 0;
+    TRACE_CALL("recgetCount", j, s);
+    if (s == 0) return TRACE_RETURN(1);
+    if (j == 0) return TRACE_RETURN(0);
     int ways = recgetCount(c, j - 1, s);
     if (c[j - 1] <= s) ways = guard::checked_add(ways, recgetCount(c, j, s - c[j - 1]), "the number of ways");
-    return ways;
+    return TRACE_RETURN(ways);
 }
 
 // The table also fills rows the answer never reads, which may overflow while
@@ -37,8 +42,17 @@ int dpgetCount(const int* c, int n, int s) {
     if (s < 0) return 0;  // no row for a negative amount; it has no way, as in the recursion
     const std::size_t width = static_cast<std::size_t>(n) + 1;
     table_storage::Table<int> T((static_cast<std::size_t>(s) + 1) * width);  // row a starts at a * width
-    for (int j = 0; j <= n; ++j) T[j] = 1;
-    for (int a = 1; a <= s; ++a) T[a * width] = 0;
+    TRACE(table("T", s + 1, n + 1));
+    TRACE(numbered("T", "row", s + 1));
+    TRACE(labels("T", "col", 1, c, n));
+    for (int j = 0; j <= n; ++j) {
+        T[j] = 1;
+        TRACE(cell("T", 0, j, 1, "base"));
+    }
+    for (int a = 1; a <= s; ++a) {
+        T[a * width] = 0;
+        TRACE(cell("T", a, 0, 0, "base"));
+    }
     for (int a = 1; a <= s; ++a) {
         int* row = &T[a * width];
         // The cell to the left stays in a register: through `row` the compiler
@@ -48,6 +62,8 @@ int dpgetCount(const int* c, int n, int s) {
         for (int j = 1; j <= n; ++j) {
             if (c[j - 1] <= a) left = guard::add_counts(left, T[(a - c[j - 1]) * width + j]);
             row[j] = left;
+            TRACE_IF(c[j - 1] <= a, cell("T", a, j, left, "sum", {a, j - 1}, {a - c[j - 1], j}));
+            TRACE_IF(c[j - 1] > a, cell("T", a, j, left, "left", {a, j - 1}));
         }
     }
     const int ways = T[s * width + n];
@@ -94,6 +110,7 @@ int main() {
     // Each count is computed before its sentence is written, so that a refusal
     // found during the computation stands in the sentence's place.
     if (choice == 1) {
+        TRACE(round("recursion"));
         const long long depth = recursion_depth(coins, amount);
         const long long deepest = guard::recursion_depth_limit(kRecgetCountFrameBytes);
         if (depth > deepest)
@@ -103,6 +120,7 @@ int main() {
         const int ways = recgetCount(coins.data(), n, amount);
         std::cout << "Number of ways coin can be exchanged using Recusion is: " << ways << std::endl;
     } else {
+        TRACE(round("dp"));
         if (amount >= 0 && !guard::table_fits(amount + 1LL, n + 1LL, sizeof(int)))
             return guard::refuse("the ways table serves at most " + guard::budget_text() + "; amount " +
                                  std::to_string(amount) + " with " + std::to_string(n) + " denominations needs more");

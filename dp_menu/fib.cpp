@@ -13,31 +13,45 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 int n;         // the index read from the input
 int mem[100];  // mem[k]: F(k), -1 while unknown
 constexpr int kLargestIndex = 46;
 
 int recfib(int k) {
-    if (k == 0 || k == 1) return k;
-    return recfib(k - 1) + recfib(k - 2);
+    TRACE_CALL("recfib", k);
+    if (k == 0 || k == 1) return TRACE_RETURN(k);
+    return TRACE_RETURN(recfib(k - 1) + recfib(k - 2));
 }
 
 int memfib(int k) {
-    if (mem[k] != -1) return mem[k];
+    TRACE_CALL("memfib", k);
+    if (mem[k] != -1) {
+        TRACE(hit("mem", 0, k, mem[k]));
+        return TRACE_RETURN(mem[k]);
+    }
     if (k == 0 || k == 1) {
         mem[k] = k;
+        TRACE(cell("mem", 0, k, mem[k], "base"));
     } else {
         mem[k] = memfib(k - 1) + memfib(k - 2);
+        TRACE(cell("mem", 0, k, mem[k], "sum", {0, k - 1}, {0, k - 2}));
     }
-    return mem[k];
+    return TRACE_RETURN(mem[k]);
 }
 
 int tabfib(int k) {
     std::vector<int> T(k + 1 < 2 ? 2 : k + 1);
+    TRACE(table("T", 1, T.size()));
     T[0] = 0;
+    TRACE(cell("T", 0, 0, 0, "base"));
     T[1] = 1;
-    for (int i = 2; i <= k; ++i) T[i] = T[i - 1] + T[i - 2];
+    TRACE(cell("T", 0, 1, 1, "base"));
+    for (int i = 2; i <= k; ++i) {
+        T[i] = T[i - 1] + T[i - 2];
+        TRACE(cell("T", 0, i, T[i], "sum", {0, i - 1}, {0, i - 2}));
+    }
     return T[k];
 }
 
@@ -55,10 +69,14 @@ int main() {
     std::cin >> choice;
 
     if (choice == 1) {
+        TRACE(round("memoization"));
+        TRACE(table("mem", 1, n + 1));
         std::cout << "Fibonacci of " << n << " using Memoization is " << memfib(n) << std::endl;
     } else if (choice == 2) {
+        TRACE(round("tabulation"));
         std::cout << "Fibonacci of " << n << " using Tabulation is " << tabfib(n) << std::endl;
     } else {
+        TRACE(round("recursion"));
         std::cout << "Fibonacci of " << n << " using Recursion is " << recfib(n) << std::endl;
     }
     return 0;

@@ -25,14 +25,19 @@
 
 #include "common/guard.h"
 #include "common/table_storage.h"
+#include "common/trace.h"
 
 int i;  // index of both reading loops
 
 // Stack one level of rec_kp and of mem_kp takes, with a margin, in the
 // optimised, unoptimised and AddressSanitizer builds (measured: see
 // docs/robustness.md). Each frame holds the copies of both arrays for its calls.
-constexpr std::size_t kRecKpFrameBytes = guard::frame_bound(352, 320, 1600);
-constexpr std::size_t kMemKpFrameBytes = guard::frame_bound(384, 352, 1600);
+// The traced build's frames hold its trace points too (measured the same way;
+// docs/robustness.md).
+constexpr std::size_t kRecKpFrameBytes =
+    TRACE_FRAME_BOUND(guard::frame_bound(352, 320, 1600), guard::frame_bound(384, 640, 3200));
+constexpr std::size_t kMemKpFrameBytes =
+    TRACE_FRAME_BOUND(guard::frame_bound(384, 352, 1600), guard::frame_bound(544, 704, 3200));
 
 // The most items recursion (or memoization) serves: n items nest n + 1 calls,
 // each of which holds its own copies of the n weights and n values.
@@ -53,13 +58,14 @@ std::uint64_t bytes_of_copies(int n) { return guard::bytes_of((n + 1LL) * n, 2 *
 // each holds copies of both arrays in this frame and the frames must stay small
 // for deep recursion.
 int rec_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
-    if (n == 0 || W == 0) return 0;
+    TRACE_CALL("rec_kp", W, n);
+    if (n == 0 || W == 0) return TRACE_RETURN(0);
     const int without = rec_kp(wt, val, W, n - 1);
-    if (wt[n - 1] > W) return without;
+    if (wt[n - 1] > W) return TRACE_RETURN(without);
     // A negative weight raises the remaining capacity, which may leave int.
     const int rest = guard::checked_sub(W, wt[n - 1], "the remaining capacity");
     const int with = guard::checked_add(val[n - 1], rec_kp(wt, val, rest, n - 1), "the total value");
-    return with > without ? with : without;
+    return TRACE_RETURN(with > without ? with : without);
 }
 
 // Largest capacity the tables need for a capacity W of 0 or more. A capacity
@@ -85,23 +91,31 @@ void prepare_memo_kp(const std::vector<int>& wt, int W, int n) {
 // Like rec_kp, every call gets its own copies of both arrays. A capacity above
 // memo_capacity behaves exactly like memo_capacity, so it shares that cell.
 int mem_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
-    if (W < 0) return 0;  // a negative capacity holds no item, not even one of weight 0
+    TRACE_CALL("mem_kp", W, n);
+    if (W < 0) return TRACE_RETURN(0);  // a negative capacity holds no item, not even one of weight 0
     const int key = W < memo_capacity ? W : memo_capacity;
     int& cell = memo_kp[static_cast<std::size_t>(n) * (static_cast<std::size_t>(memo_capacity) + 1) + key];
-    if (cell != -1) return cell;
+    if (cell != -1) {
+        TRACE(hit("memo", n, key, cell));
+        return TRACE_RETURN(cell);
+    }
     int best = 0;
     if (n == 0 || W == 0) {
         best = 0;
+        TRACE(cell("memo", n, key, best, "base"));
     } else {
         best = mem_kp(wt, val, W, n - 1);
         if (wt[n - 1] <= W) {
             const int with = guard::checked_add(val[n - 1], mem_kp(wt, val, W - wt[n - 1], n - 1), "the total value");
             if (with > best) best = with;
         }
+        TRACE_IF(wt[n - 1] > W, cell("memo", n, key, best, "nofit", {n - 1, key}));
+        TRACE_IF(wt[n - 1] <= W, cell("memo", n, key, best, "max", {n - 1, key},
+                                      {n - 1, W - wt[n - 1] < memo_capacity ? W - wt[n - 1] : memo_capacity}));
     }
     // The reference stays valid: the table is never resized during the recursion.
     cell = best;
-    return cell;
+    return TRACE_RETURN(cell);
 }
 
 int tab_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
@@ -109,6 +123,10 @@ int tab_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
     const int capacity = table_capacity(wt, W);
     const std::size_t width = static_cast<std::size_t>(capacity) + 1;
     table_storage::Table<int> T((static_cast<std::size_t>(n) + 1) * width, 0);  // row 0 and column 0 stay 0
+    TRACE(table("T", n + 1, capacity + 1));
+    TRACE(fill("T", 0));
+    TRACE(item_labels("T", wt, val));
+    TRACE(numbered("T", "col", capacity + 1));
     for (int k = 1; k <= n; ++k) {
         const int* above = &T[(k - 1) * width];
         int* row = &T[k * width];
@@ -119,6 +137,8 @@ int tab_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
                 const int with = guard::checked_add(v, above[c - w], "the total value");
                 if (with > row[c]) row[c] = with;
             }
+            TRACE_IF(w > c, cell("T", k, c, row[c], "nofit", {k - 1, c}));
+            TRACE_IF(w <= c, cell("T", k, c, row[c], "max", {k - 1, c}, {k - 1, c - w}));
         }
     }
     return T[n * width + capacity];
@@ -157,6 +177,7 @@ int main() {
         int choice = 0;  // reset before every read: a choice that cannot be read ends the run
         std::cin >> choice;
         if (choice == 1) {
+            TRACE(round("recursion"));
             const long long most = most_recursive_items(kRecKpFrameBytes);
             if (n > most)
                 return guard::refuse("recursion serves at most " + std::to_string(most) +
@@ -166,6 +187,7 @@ int main() {
             std::cout << sentence << "recusion is: " << best << std::endl;
         } else if (choice == 2 || choice == 3) {
             const std::string strategy = choice == 2 ? "memoization" : "tabulation";
+            TRACE(round(strategy.c_str()));
             // Tables are indexed by the remaining capacity, which a negative weight would raise without bound.
             for (int w : wt)
                 if (w < 0)
@@ -190,6 +212,9 @@ int main() {
             }
             if (choice == 2) {
                 const guard::MemoryUse copies(kCopies, bytes_of_copies(n));
+                TRACE(table("memo", n + 1, memo_capacity + 1));
+                TRACE(item_labels("memo", wt, val));
+                TRACE(numbered("memo", "col", memo_capacity + 1));
                 best = mem_kp(wt, val, W, n);
             }
             std::cout << sentence << strategy << " is: " << best << std::endl;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 constexpr int kUnfilled = std::numeric_limits<int>::max();
 
@@ -27,13 +28,18 @@ constexpr int kUnfilled = std::numeric_limits<int>::max();
 int coinChange(std::vector<int> coins, int amount) {
     if (coins.empty()) return -1;
     std::vector<int> table(static_cast<std::size_t>(amount) + 1, kUnfilled);
+    TRACE(table("table", 1, table.size()));
+    TRACE(fill("table", kUnfilled));
+    TRACE(numbered("table", "col", table.size()));
     for (int entry : table) std::cout << entry << '\t';
     std::cout << std::endl;
     table[0] = 0;
+    TRACE(cell("table", 0, 0, 0, "base"));
     for (int entry : table) std::cout << entry << '\t';
     std::cout << std::endl;
 
     for (int c : coins) {
+        TRACE(coin(c));
         for (std::size_t k = 0; k < table.size(); ++k) {
             std::cout << table[k] << '\t' << k << '\t';
             if (k >= static_cast<std::size_t>(c)) {
@@ -42,11 +48,13 @@ int coinChange(std::vector<int> coins, int amount) {
                 // table[k - c] is a count of at most k - c or -1, never kUnfilled.
                 const int candidate = table[k - static_cast<std::size_t>(c)] + 1;
                 if (candidate < table[k]) table[k] = candidate;
+                TRACE(cell("table", 0, k, table[k], "min", {0, k - c}, {0, k}));
                 std::cout << table[k] << "afterif\t";
             } else {
                 std::cout << table[k] << "beforeelse\t";
                 if (table[k] == kUnfilled) {
                     table[k] = -1;
+                    TRACE(cell("table", 0, k, -1, "mark"));
                     std::cout << table[k] << "AFTERelse\t";
                 }
             }

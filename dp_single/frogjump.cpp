@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 long long move_cost(int from, int to) { return std::llabs(static_cast<long long>(to) - from); }
 
@@ -33,13 +34,19 @@ int frogJump(const int* height, int n) {
     if (n == 1) return height[0];
     if (n == 2) return stored_cost(move_cost(height[0], height[1]), 2);
     std::vector<int> cost(static_cast<std::size_t>(n) + 1);  // cost[s]: stone s, counted from 1
+    TRACE(table("cost", 1, n + 1));
+    TRACE(labels("cost", "col", 1, height, n));
     cost[0] = 0;
+    TRACE(cell("cost", 0, 0, 0, "base"));
     cost[1] = 0;
+    TRACE(cell("cost", 0, 1, 0, "base"));
     cost[2] = stored_cost(move_cost(height[0], height[1]), 2);
+    TRACE(cell("cost", 0, 2, cost[2], "hop"));
     for (int s = 3; s <= n; ++s) {
         const long long two_stones = cost[s - 2] + move_cost(height[s - 3], height[s - 1]);
         const long long one_stone = cost[s - 1] + move_cost(height[s - 2], height[s - 1]);
         cost[s] = stored_cost(std::min(two_stones, one_stone), s);
+        TRACE(cell("cost", 0, s, cost[s], "min", {0, s - 2}, {0, s - 1}));
     }
     return cost[n];
 }
@@ -57,6 +64,6 @@ int main() {
                                   guard::bytes_of(2LL * n + 1, sizeof(int)));
     std::vector<int> heights = guard::read_ints(n);
     heights.resize(static_cast<std::size_t>(n), 0);  // heights that could not be read count as 0
-    std::cout << frogJump(heights.data(), n) << std::endl;
+    std::cout << TRACE_RESULT(frogJump(heights.data(), n)) << std::endl;
     return 0;
 }

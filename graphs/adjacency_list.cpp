@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 void addEdge(std::vector<int> adj[], int u, int v) {
+    TRACE(edge(u, v));
     adj[u].push_back(v);
     adj[v].push_back(u);
 }
@@ -68,6 +70,7 @@ void readEdges(std::vector<int> adj[], int V, GraphInput form) {
         refuseAfterPrompt(form, "graphs of at most " +
                                     std::to_string(guard::kMemoryBudgetBytes / kEdgeBytes) +
                                     " edges are served; this one has " + std::to_string(E));
+    TRACE(graph(V, E));
     if (form == GraphInput::prompting) std::cout << "Enter from and to edges\n";
     const guard::MemoryUse memory("the edges",
                                   guard::bytes_of(E, kEdgeBytes) + guard::bytes_of(V, sizeof(int)));

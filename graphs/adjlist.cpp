@@ -6,18 +6,26 @@
 
 #include <iostream>
 
+#include "common/trace.h"
+
 constexpr int kSide = 5;
 
 // This addEdge works on the matrix: an undirected edge sets both [u][v] and [v][u].
 void addEdge(int matrix[][kSide], int u, int v) {
+    TRACE(edge(u, v));
     matrix[u][v] = 1;
+    TRACE(cell("adj", u, v, 1, "fixed"));
     matrix[v][u] = 1;
+    TRACE(cell("adj", v, u, 1, "fixed"));
 }
 
 void connected(int matrix[][kSide]) {
     for (int i = 0; i <= 4; ++i) {
         for (int j = 0; j <= 4; ++j)
-            if (matrix[i][j] == 1) std::cout << j << " ";
+            if (matrix[i][j] == 1) {
+                std::cout << j << " ";
+                TRACE(neighbour(i, j));
+            }
         std::cout << std::endl;
     }
 }
@@ -26,8 +34,13 @@ int main() {
     std::ios::sync_with_stdio(false);
     int matrix[kSide][kSide];
     const int last = 4;  // the highest vertex number; the loops include it
-    for (int i = 0; i <= last; ++i)
-        for (int j = 0; j <= last; ++j) matrix[i][j] = 0;
+    TRACE(table("adj", kSide, kSide));
+    for (int i = 0; i <= last; ++i) {
+        for (int j = 0; j <= last; ++j) {
+            matrix[i][j] = 0;
+            TRACE(cell("adj", i, j, 0, "zero"));
+        }
+    }
     addEdge(matrix, 0, 1);
     addEdge(matrix, 0, 2);
     addEdge(matrix, 1, 2);

@@ -11,20 +11,24 @@
 #include <queue>
 #include <vector>
 
+#include "common/trace.h"
 #include "graphs/adjacency_list.h"
 
 void BFS(std::vector<int> adj[], int s, bool visited[]) {
     std::queue<int> q;
     visited[s] = true;
     q.push(s);
+    TRACE(push(s));
     while (!q.empty()) {
         const int u = q.front();
         q.pop();
         std::cout << u << " ";
+        TRACE(visit(u));
         for (int w : adj[u]) {
             if (!visited[w]) {
                 visited[w] = true;
                 q.push(w);
+                TRACE(push(w));
             }
         }
     }
@@ -36,6 +40,7 @@ void BFSDir(std::vector<int> adj[], int V) {
     int count = 0;
     for (int i = 0; i < V; ++i) {
         if (!visited[i]) {
+            TRACE(component(count + 1, i));
             BFS(adj, i, visited.get());
             ++count;
         }

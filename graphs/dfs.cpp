@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/trace.h"
 #include "graphs/adjacency_list.h"
 
 void DFS(std::vector<int> adj[], int u, bool visited[]) {
@@ -22,18 +23,21 @@ void DFS(std::vector<int> adj[], int u, bool visited[]) {
     std::vector<Frame> path;  // the chain of calls the recursion would have open
     visited[u] = true;
     std::cout << u << " ";
+    TRACE(visit(u));
     path.push_back({u, 0});
     while (!path.empty()) {
         Frame& top = path.back();
         const std::vector<int>& list = adj[top.vertex];
         while (top.next < list.size() && visited[list[top.next]]) ++top.next;
         if (top.next == list.size()) {
+            TRACE(pop(top.vertex));
             path.pop_back();
             continue;
         }
         const int w = list[top.next++];  // on return to this frame, the walk resumes after w
         visited[w] = true;
         std::cout << w << " ";
+        TRACE(visit(w));
         path.push_back({w, 0});
     }
 }
@@ -43,6 +47,7 @@ void DFSRec(std::vector<int> adj[], int V) {
     int count = 0;
     for (int i = 0; i < V; ++i) {
         if (!visited[i]) {
+            TRACE(component(count + 1, i));
             DFS(adj, i, visited.get());
             ++count;
         }

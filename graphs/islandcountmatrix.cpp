@@ -13,19 +13,24 @@
 #include <iostream>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 constexpr int kRows = 5;
 constexpr int kColumns = 4;
 
 int islandCount(int grid[][kColumns]) {
     int count = grid[0][0];  // no left or upper neighbour
+    TRACE(count(count));
     for (int i = 0; i < kRows; ++i) {
         for (int j = 0; j < kColumns; ++j) {
             if (i == 0 && j == 0) continue;
             const bool waterLeft = j == 0 || grid[i][j - 1] == 0;
             const bool waterAbove = i == 0 || grid[i - 1][j] == 0;
-            if (grid[i][j] == 1 && waterLeft && waterAbove)
+            if (grid[i][j] == 1 && waterLeft && waterAbove) {
+                TRACE(corner(i, j));
                 count = guard::checked_add(count, 1, "the island count");  // the top-left cell may be huge
+                TRACE(count(count));
+            }
         }
     }
     return count;
@@ -34,8 +39,13 @@ int islandCount(int grid[][kColumns]) {
 int main() {
     std::ios::sync_with_stdio(false);
     int grid[kRows][kColumns] = {};
-    for (int i = 0; i < kRows; ++i)
-        for (int j = 0; j < kColumns; ++j) std::cin >> grid[i][j];
+    TRACE(table("grid", kRows, kColumns));
+    for (int i = 0; i < kRows; ++i) {
+        for (int j = 0; j < kColumns; ++j) {
+            std::cin >> grid[i][j];
+            TRACE(cell("grid", i, j, grid[i][j], "input"));
+        }
+    }
     std::cout << islandCount(grid) << std::endl;
     return 0;
 }

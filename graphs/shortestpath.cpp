@@ -12,6 +12,7 @@
 #include <queue>
 #include <vector>
 
+#include "common/trace.h"
 #include "graphs/adjacency_list.h"
 
 std::vector<int> shortestPath(std::vector<int> adj[], int V, int s) {
@@ -19,16 +20,21 @@ std::vector<int> shortestPath(std::vector<int> adj[], int V, int s) {
     std::unique_ptr<bool[]> visited = std::make_unique<bool[]>(V);  // all false
     std::queue<int> q;
     distance[s] = 0;
+    TRACE(distance(s, 0));
     visited[s] = true;
     q.push(s);
+    TRACE(push(s));
     while (!q.empty()) {
         const int u = q.front();
         q.pop();
+        TRACE(pop(u));
         for (int w : adj[u]) {
             if (!visited[w]) {
                 visited[w] = true;
                 distance[w] = distance[u] + 1;  // at most V - 1
+                TRACE(distance(w, distance[w]));
                 q.push(w);
+                TRACE(push(w));
             }
         }
     }

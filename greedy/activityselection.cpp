@@ -16,17 +16,23 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 bool cmp(std::pair<int, int> a, std::pair<int, int> b) { return a.second < b.second; }
 
 int activitySelection(std::pair<int, int>* arr, int n) {
     std::sort(arr, arr + n, [](std::pair<int, int> a, std::pair<int, int> b) { return cmp(a, b); });
+    TRACE(items(arr, n));
     int count = 1;  // at most n, so it cannot overflow
     int last = 0;
+    TRACE_IF(n > 0, pick(0));
     for (int i = 1; i < n; ++i) {
         if (arr[i].first >= arr[last].second) {
             ++count;
             last = i;
+            TRACE(pick(i));
+        } else {
+            TRACE(skip(i));
         }
     }
     return count;
@@ -40,6 +46,7 @@ int main() {
     int test_case = 0;
     while (t--) {
         ++test_case;
+        TRACE(test_case(test_case));
         int n = 0;
         if (!(std::cin >> n)) return guard::refuse_cut_short(test_case, "all its activities");
         if (n < 0)
@@ -47,7 +54,7 @@ int main() {
                                                 n);
         std::vector<std::pair<int, int>> activities;  // grows as activities arrive, never sized from n alone
         if (!guard::read_pairs(n, activities)) return guard::refuse_cut_short(test_case, "all its activities");
-        std::cout << activitySelection(activities.data(), n) << std::endl;
+        std::cout << TRACE_RESULT(activitySelection(activities.data(), n)) << std::endl;
     }
     return 0;
 }

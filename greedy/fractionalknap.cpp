@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 // Value per unit of weight. 0/0 would be NaN, which compares false with every
 // ratio and would leave the sort without a consistent order.
@@ -34,6 +35,7 @@ bool cmp(std::pair<int, int> a, std::pair<int, int> b) { return ratio(a) > ratio
 
 double frac_Knapsack(int n, std::pair<int, int>* arr, int capacity) {
     std::sort(arr, arr + n, [](std::pair<int, int> a, std::pair<int, int> b) { return cmp(a, b); });
+    TRACE(items(arr, n));
     double total = 0;
     for (int i = 0; i < n; ++i) {
         const int weight = arr[i].first;
@@ -41,12 +43,14 @@ double frac_Knapsack(int n, std::pair<int, int>* arr, int capacity) {
         if (capacity >= weight) {
             total += value;
             capacity = guard::checked_sub(capacity, weight, "the capacity left");
+            TRACE(whole(i, total));
         } else {
             // An item of weight 0 and value 0 is worth nothing (its ratio counts as 0), where
             // 0 / 0 would make the total NaN. Any other item of weight 0 reaches this branch only
             // with a negative capacity, and its fraction is infinite, as the division gives it.
             if (weight != 0 || arr[i].second != 0)
                 total += static_cast<double>(capacity) / static_cast<double>(weight) * value;
+            TRACE(cut(i, static_cast<double>(capacity) / static_cast<double>(weight), total));
             break;
         }
     }
@@ -61,6 +65,7 @@ int main() {
     int test_case = 0;
     while (t--) {
         ++test_case;
+        TRACE(test_case(test_case));
         int n = 0;
         if (!(std::cin >> n)) return guard::refuse_cut_short(test_case, "all its items and its capacity");
         if (n < 0)
@@ -70,7 +75,7 @@ int main() {
         int capacity = 0;
         if (!(std::cin >> capacity)) return guard::refuse_cut_short(test_case, "all its items and its capacity");
         const double total = frac_Knapsack(n, items.data(), capacity);
-        std::cout << total << std::endl;
+        std::cout << TRACE_RESULT(total) << std::endl;
     }
     return 0;
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 bool cmp(std::pair<int, int> a, std::pair<int, int> b) { return a.second > b.second; }
 
@@ -80,6 +81,7 @@ private:
 
 int jobScheduling(int n, std::pair<int, int>* arr) {
     std::sort(arr, arr + n, [](std::pair<int, int> a, std::pair<int, int> b) { return cmp(a, b); });
+    TRACE(items(arr, n));
     for (int i = 0; i < n; ++i) std::cout << arr[i].first << "\t" << arr[i].second << std::endl;
 
     int maxi = 0;
@@ -88,13 +90,20 @@ int jobScheduling(int n, std::pair<int, int>* arr) {
 
     SlotArray slot(maxi, n);
     if (n > 0 && slot.size() > 0) slot.put(0, arr[0].second);
+    TRACE_IF(n > 0 && slot.size() > 0, slot(0, 0));
     for (int i = 1; i < slot.size() && i < n; ++i) {
         const int d = arr[i].first;
+        TRACE_IF(d < 1, noslot(i));
         if (d < 1) continue;  // slot d-1 would lie below slot 0: the job is not placed
-        if (slot.at(d - 1) == 0)
+        if (slot.at(d - 1) == 0) {
             slot.put(d - 1, arr[i].second);
-        else if (d < slot.size())  // slot d one past the end is not there: the placement is dropped
+            TRACE(slot(i, d - 1));
+        } else if (d < slot.size()) {  // slot d one past the end is not there: the placement is dropped
             slot.put(d, arr[i].second);
+            TRACE(slot(i, d));
+        } else {
+            TRACE(noslot(i));
+        }
     }
     // At most one slot per job holds a profit, so the long long sum cannot overflow.
     return guard::checked_narrow(slot.sum(), "the total profit");
@@ -108,13 +117,14 @@ int main() {
     int test_case = 0;
     while (t--) {
         ++test_case;
+        TRACE(test_case(test_case));
         int n = 0;
         if (!(std::cin >> n)) return guard::refuse_cut_short(test_case, "all its jobs");
         if (n < 0) return guard::refuse_negative_count("the number of jobs in test case " + std::to_string(test_case), n);
         std::vector<std::pair<int, int>> jobs;  // grows as jobs arrive, never sized from n alone
         if (!guard::read_pairs(n, jobs)) return guard::refuse_cut_short(test_case, "all its jobs");
         const int total = jobScheduling(n, jobs.data());
-        std::cout << total << std::endl;
+        std::cout << TRACE_RESULT(total) << std::endl;
     }
     return 0;
 }

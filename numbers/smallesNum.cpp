@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 class Solution {
 public:
@@ -44,8 +45,10 @@ public:
                 digit[p] = rest;
                 rest = 0;
             }
+            TRACE(digit(p, digit[p]));
         }
         digit[0] = rest + 1;
+        TRACE(digit(0, digit[0]));
 
         // The line is built first and written at once: two stream insertions
         // per digit cost more than the rest of a query.
@@ -72,7 +75,8 @@ int main() {
     for (int test_case = 1; T--; ++test_case) {
         int S = 0, D = 0;
         if (!(std::cin >> S >> D)) return guard::refuse_cut_short(test_case, "its digit sum and digit count");
-        std::cout << solution.smallestNumber(S, D) << std::endl;
+        TRACE(test_case(test_case));
+        std::cout << TRACE_RESULT(solution.smallestNumber(S, D)) << std::endl;
     }
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <iostream>
 #include <vector>
 
+#include "common/trace.h"
+
 std::vector<int> digits_least_first(int value) {
     std::vector<int> digits;
     for (; value > 0; value /= 10) digits.push_back(value % 10);
@@ -38,8 +40,10 @@ long long calc(int a, int b) {
         } else {
             result.push_back(s);
         }
+        TRACE(digit(i, s, result.back(), carry));
     }
     if (carry > 0) result.push_back(carry);
+    TRACE_IF(carry > 0, digit(result.size() - 1, carry, carry, 0));
 
     std::reverse(result.begin(), result.end());
     long long sum = 0;
@@ -51,6 +55,6 @@ int main() {
     std::ios::sync_with_stdio(false);
     int a = 0, b = 0;
     std::cin >> a >> b;
-    std::cout << calc(a, b) << std::endl;
+    std::cout << TRACE_RESULT(calc(a, b)) << std::endl;
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 int main() {
     std::ios::sync_with_stdio(false);
@@ -32,6 +33,7 @@ int main() {
         std::string member, group;
         std::cin >> member >> group;
         members.emplace(member, group);
+        TRACE(pair(k, member, group));
         if (!std::cin) {
             if (k + 1 < N) members.emplace("", "");  // every later pair is this same empty pair
             break;
@@ -43,16 +45,21 @@ int main() {
         std::string vote;
         if (!(std::cin >> vote)) break;
         votes.push_back(vote);
+        TRACE(vote(k, vote));
     }
     const int missing_votes = M - static_cast<int>(votes.size());  // each an empty word
 
     std::unordered_map<std::string, int> member_tally, group_tally;
     auto count_vote = [&](const std::string& vote, int times) {
         for (const auto& [member, group] : members) {
-            if (vote == member) member_tally[vote] += times;  // at most M in all: members are unique
+            if (vote == member) {
+                member_tally[vote] += times;  // at most M in all: members are unique
+                TRACE(tally("member", vote, member_tally[vote]));
+            }
             if (vote == group) {
                 int& tally = group_tally[vote];
                 tally = guard::checked_add(tally, times, "the tally of a group");
+                TRACE(tally("group", vote, tally));
             }
         }
     };
@@ -68,6 +75,6 @@ int main() {
 
     int largest = 0;
     for (const auto& entry : member_tally) largest = std::max(largest, entry.second);
-    std::cout << largest;  // no line end: the output stops at the last digit
+    std::cout << TRACE_RESULT(largest);  // no line end: the output stops at the last digit
     return 0;
 }

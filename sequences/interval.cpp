@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 void sol(std::vector<std::vector<int>> triples, int n) {
     std::vector<int> result;
@@ -29,17 +30,19 @@ void sol(std::vector<std::vector<int>> triples, int n) {
     for (int i = 0; i + 1 < n; ++i) {  // i + 1 < n, not i < n - 1, which overflows for the smallest int
         const int si = triples[i][0], ei = triples[i][1], wi = triples[i][2];
         append(wi);
+        TRACE(scan(i, wi));
         for (int j = i + 1; j < n; ++j) {
             const int sj = triples[j][0], ej = triples[j][1], wj = triples[j][2];
             if (sj < si && ej < si && ei < sj && ei < ej) {
                 total = guard::checked_narrow(static_cast<long long>(total) + wi + wj, "the running total");
                 append(total);
+                TRACE(match(i, j, total));
             }
         }
     }
     for (int value : result) std::cout << value << " ";
     std::cout << std::endl;
-    std::cout << total << std::endl;
+    std::cout << TRACE_RESULT(total) << std::endl;
 }
 
 int main() {

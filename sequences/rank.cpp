@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 // What one value costs in the arrays sized from the count: main's array and the
 // copy handed to ranked, a sorted pair, a rank and a position-rank pair.
@@ -48,6 +49,7 @@ void ranked(std::vector<int> values, int n) {
     std::vector<std::pair<int, int>> sorted(n);  // (value, input position)
     for (int i = 0; i < n; ++i) sorted[i] = {values[i], i};
     std::sort(sorted.begin(), sorted.end());
+    TRACE(items(sorted.data(), n));
 
     std::vector<double> rank(n);
     for (int k = 0; k < n; ++k) rank[k] = k + 1;
@@ -78,6 +80,7 @@ void ranked(std::vector<int> values, int n) {
                 ++f2;
             }
         }
+        TRACE(group(i, c, rank[i]));
         i += c;
         group_sum = 0;
         ++w;

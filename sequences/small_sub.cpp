@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/guard.h"
+#include "common/trace.h"
 
 // Both words by value, as every function of the collection takes its strings.
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
@@ -28,11 +29,13 @@ long long smallest_common_substrings(std::string first, std::string second) {
             counter[byte] = 0;
         }
         ++counter[byte];
+        TRACE(count(byte, carried[byte] + counter[byte]));
     }
     long long result = 0;
     for (char c : second) {
         const unsigned char byte = static_cast<unsigned char>(c);
         result = guard::checked_add_wide(result, carried[byte] + counter[byte], "the number of pairs");
+        TRACE(add(byte, carried[byte] + counter[byte], result));
     }
     return result;
 }
@@ -41,6 +44,6 @@ int main() {
     std::ios::sync_with_stdio(false);
     std::string first, second;  // a word the input does not hold stays empty
     std::cin >> first >> second;
-    std::cout << smallest_common_substrings(first, second) << std::endl;
+    std::cout << TRACE_RESULT(smallest_common_substrings(first, second)) << std::endl;
     return 0;
 }

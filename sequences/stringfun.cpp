@@ -13,22 +13,31 @@
 #include <iostream>
 #include <string>
 
+#include "common/trace.h"
+
 int main() {
     std::ios::sync_with_stdio(false);
     std::string s("Hell");
     s.push_back('o');
+    TRACE(op("push_back", s));
     s.push_back('o');
+    TRACE(op("push_back", s));
     std::cout << s << std::endl;
     s.pop_back();
+    TRACE(op("pop_back", s));
     std::cout << s << std::endl;
     std::cout << s.capacity() << std::endl;
+    TRACE(op("capacity", s));
     std::reverse(s.begin(), s.end());
+    TRACE(op("reverse", s));
     std::cout << s << std::endl;
     std::reverse(s.rbegin(), s.rend());
+    TRACE(op("reverse_back", s));
     std::cout << s << std::endl;
     std::string t("HOOOiii");
     std::cout << s << "\t" << t << std::endl;
     std::swap(s, t);
+    TRACE(op("swap", s));
     std::cout << s << "\t" << t << std::endl;
     return 0;
 }

@@ -1,139 +1,44 @@
-// page: the practice page. A learner picks one of the collection's programs,
-// edits its standard input and runs it; the program is the collection's own
-// C++ compiled to WebAssembly (bin/<deliverable>.js and .wasm beside this
-// page), run in a worker of its own (worker.js) so that the page never waits
-// on it and Stop ends it at once.
+// page: the controls of the practice page. A learner picks one of the
+// collection's programs, edits its standard input and runs it; the program is
+// the collection's own C++ compiled to WebAssembly, run in a worker of its own
+// (run.js) so that the page never waits on it and Stop ends it at once. Each
+// Run shows its exact output, and the session as a terminal would (console.js);
+// a menu program's strategies can be compared on the instance or grown
+// (growth.js); Watch runs the traced build and opens the step-by-step view
+// (watch.js, loaded only then).
 //
 // What a program writes is data: it is decoded as UTF-8 (a byte that is not
 // UTF-8 shows as U+FFFD) and goes into the page as text nodes, never as HTML.
 // The page asks for nothing beyond its own origin.
-'use strict';
+//
+// Address: ?program=<deliverable> opens that program with its example;
+// &input=<text> puts that text into the input instead (not run);
+// &grow-cap=<seconds> sets Grow's time cap (2 s by default).
 
-// The programs, grouped as in the README by the folder of their source (which
-// is also the page of the learner's guide that explains them). `menu` lists the strategies of a
-// menu program: the choice that selects each, typed after the instance, and
-// how many tokens the instance takes (from its leading count where it has one).
-const GROUPS = [
-  ['dp_menu', 'Dynamic programming with a strategy menu', [
-    ['subsequence_menu', 'longest common subsequence of two words by memoization, tabulation or recursion',
-      { instance: () => 2, strategies: [['memoization', '1'], ['tabulation', '2'], ['recursion', '3']] }],
-    ['edit_distance_menu', 'edit distance of two words by memoization, tabulation or recursion',
-      { instance: () => 2, strategies: [['memoization', '1'], ['tabulation', '2'], ['recursion', '3']] }],
-    ['knapsack_menu', '0/1 knapsack best value by recursion, memoization or tabulation, menu repeated until an invalid choice',
-      { instance: (tokens) => 2 + 2 * count(tokens[0]),
-        strategies: [['recursion', '1 4'], ['memoization', '2 4'], ['tabulation', '3 4']] }],
-    ['fibonacci_menu', 'Fibonacci number F(n), n from 0 to 46, by memoization, tabulation or recursion',
-      { instance: () => 1, strategies: [['memoization', '1'], ['tabulation', '2'], ['recursion', '3']] }],
-    ['coin_ways_menu', 'number of ways to make up an amount from given coin denominations, by recursion or a DP table',
-      { instance: (tokens) => 2 + count(tokens[0]), strategies: [['recursion', '1'], ['DP table', '2']] }],
-  ]],
-  ['graphs', 'Graph walks', [
-    ['breadth_walk', 'lists an undirected graph, prints each component breadth-first and the component count'],
-    ['depth_walk', 'lists an undirected graph, prints all components depth-first on one line and the component count'],
-    ['hop_distance', 'hop count from a source to every vertex of an undirected graph (2147483647 when unreachable)'],
-    ['matrix_links', 'a fixed 5 × 5 adjacency matrix and each vertex\'s neighbours (reads no input)'],
-    ['island_tally', 'counts the islands of a 5 × 4 grid of 0 and 1 by their top-left corners'],
-  ]],
-  ['greedy', 'Greedy selection', [
-    ['job_deadlines', 'jobs sorted by profit and placed into unit time slots; the total profit of each test case'],
-    ['fraction_fill', 'fractional knapsack: the total value of each test case'],
-    ['activity_pick', 'activities by finish time: how many can be picked in each test case'],
-  ]],
-  ['dp_single', 'Table-filling dynamic programming', [
-    ['min_coins', 'fewest-coins table filled coin by coin, with a trace of every cell'],
-    ['frog_hops', 'least cost of a frog\'s one- or two-stone moves along a row of heights'],
-  ]],
-  ['numbers', 'Digit puzzles', [
-    ['least_number', 'smallest number with a given digit sum and digit count, for a series of pairs'],
-    ['quirky_add', 'digit-wise sum of two integers where a position summing to 11 counts as 15'],
-  ]],
-  ['sequences', 'Sequences, tallies and strings', [
-    ['tie_ranks', 'fractional ranks of n integers in input order, with the group counters'],
-    ['vote_tally', 'votes per member and per group over a member registry, and the largest member tally'],
-    ['interval_chains', 'every pair of weighted intervals scanned for nesting, with a running total'],
-    ['string_ops', 'a fixed walk through push_back, pop_back, capacity, reverse and swap of strings (reads no input)'],
-    ['char_overlap', 'number of position pairs of two words holding the same byte'],
-  ]],
-];
-
-const PROGRAMS = new Map();
-for (const [subsystem, group, programs] of GROUPS)
-  for (const [name, about, menu] of programs) PROGRAMS.set(name, { name, subsystem, group, about, menu });
-
-// A leading count of an instance, as the program reads it: not a number or
-// below zero counts as none.
-function count(token) {
-  const value = Number.parseInt(token, 10);
-  return Number.isFinite(value) && value > 0 ? Math.min(value, 1e7) : 0;
-}
+import { GROUPS, PROGRAMS, answerOf } from './programs.js';
+import { startRun, loadModule, loadExample, concat } from './run.js';
+import { ConsoleView } from './console.js';
+import { startGrowth } from './growth.js';
 
 const $ = (id) => document.getElementById(id);
 const ui = {
   program: $('program'), about: $('about'), guide: $('guide'), guideLink: $('guide-link'),
   input: $('input'), run: $('run'), stop: $('stop'), example: $('example'), compare: $('compare'),
+  grow: $('grow'), watchButton: $('watch-button'),
   limit: $('limit'), status: $('status'), time: $('time'), notice: $('notice'),
+  console: $('console'), consoleNote: $('console-note'),
   visible: $('visible-whitespace'), output: $('output'), errorsBlock: $('errors-block'), errors: $('errors'),
   comparison: $('comparison'), comparisonRows: $('comparison-rows'),
+  growthSection: $('growth-section'), growth: $('growth'), growthChart: $('growth-chart'), growthShape: $('growth-shape'),
+  growthLinear: $('growth-linear'),
+  watch: $('watch'),
 };
 
-// Compiled modules and examples, fetched once per program.
-const modules = new Map();
-const examples = new Map();
-
-function loadModule(name) {
-  if (!modules.has(name)) {
-    const compiled = fetch(`bin/${name}.wasm`).then((response) => {
-      if (!response.ok) throw new Error(`bin/${name}.wasm: ${response.status}`);
-      // Compiling while the bytes arrive needs the server to say application/wasm;
-      // a server that does not still gets the bytes compiled once they are all in.
-      const wasmType = (response.headers.get('Content-Type') || '').startsWith('application/wasm');
-      return wasmType && WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
-                                                      : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
-    });
-    compiled.catch(() => modules.delete(name));
-    modules.set(name, compiled);
-  }
-  return modules.get(name);
-}
-
-function loadExample(name) {
-  if (!examples.has(name)) {
-    const text = fetch(`examples/${name}.txt`).then((response) => (response.ok ? response.text() : ''));
-    examples.set(name, text);
-  }
-  return examples.get(name);
-}
-
-// One run of a program in a fresh worker. `onWrite(fd, bytes)` sees every
-// write as it happens. Resolves to { status, ms, crash } when the program
-// ends, or { stopped: 'limit' | 'stop', ms } when the time limit or stop()
-// ended it first; the handle's stop() ends the worker at once.
-function startRun(name, inputBytes, limitMs, onWrite) {
-  let worker = null, timer = 0, settle = null;
-  const begun = performance.now();
-  const finish = (result) => {
-    if (!settle) return;
-    clearTimeout(timer);
-    if (worker) worker.terminate();
-    const done = settle;
-    settle = null;
-    done(result);
-  };
-  const done = new Promise((resolve) => { settle = resolve; });
-  loadModule(name).then((module) => {
-    if (!settle) return;
-    worker = new Worker('worker.js');
-    worker.onmessage = ({ data }) => {
-      if (data.kind === 'write') onWrite(data.fd, data.bytes);
-      else if (data.kind === 'end') finish({ status: data.status, ms: data.ms, crash: data.crash });
-    };
-    worker.onerror = (event) => finish({ status: 134, ms: performance.now() - begun, crash: event.message });
-    const input = inputBytes.slice().buffer;
-    worker.postMessage({ script: new URL(`bin/${name}.js`, location.href).href, module, input }, [input]);
-  }, (error) => finish({ status: 134, ms: 0, crash: `the program could not be loaded: ${error.message}` }));
-  timer = setTimeout(() => finish({ stopped: 'limit', ms: performance.now() - begun }), limitMs);
-  return { done, stop: () => finish({ stopped: 'stop', ms: performance.now() - begun }) };
-}
+const params = new URL(location.href).searchParams;
+const growCapMs = (() => {
+  const seconds = Number(params.get('grow-cap'));
+  return Number.isFinite(seconds) && seconds > 0 ? seconds * 1000 : 2000;
+})();
 
 // ---- Showing output -------------------------------------------------------
 
@@ -204,12 +109,13 @@ class StreamView {
   }
 }
 
-const stdout = new StreamView(ui.output);
-const stderr = new StreamView(ui.errors);
-
 // ---- Runs -----------------------------------------------------------------
 
-let current = null;  // the run in progress, if any
+const stdout = new StreamView(ui.output);
+const stderr = new StreamView(ui.errors);
+const terminal = new ConsoleView(ui.console, ui.consoleNote);
+
+let current = null;  // the run in progress, if any: { stop, shown }
 
 function limitMs() {
   const seconds = Number(ui.limit.value);
@@ -221,8 +127,7 @@ function formatMs(ms) {
 }
 
 function setBusy(busy) {
-  ui.run.disabled = busy;
-  ui.compare.disabled = busy;
+  for (const button of [ui.run, ui.compare, ui.grow, ui.watchButton]) button.disabled = busy;
   ui.stop.disabled = !busy;
   ui.program.disabled = busy;
 }
@@ -240,43 +145,99 @@ async function stopCurrent() {
   }
 }
 
-async function runOnce() {
-  await stopCurrent();
-  const name = ui.program.value;
+// Marks the page busy with a run until `finish` is called; returns it.
+function begin(stop) {
+  let shown;
+  current = { stop, shown: new Promise((resolve) => { shown = resolve; }) };
+  setBusy(true);
+  return () => {
+    setBusy(false);
+    current = null;
+    shown();
+  };
+}
+
+// One run of the module at `path` on the input box, shown in #output, #errors,
+// #console and #status. Resolves to the run's result.
+async function showRun(path, { trace } = {}) {
+  const inputBytes = new TextEncoder().encode(ui.input.value);
+  ui.watch.hidden = true;  // a view of an earlier run would not show this one
+  ui.watch.replaceChildren();
   stdout.clear();
   stderr.clear();
+  terminal.clear();
   ui.errorsBlock.hidden = true;
   ui.status.textContent = 'running';
   ui.time.textContent = '';
   say('');
-  setBusy(true);
   const limit = limitMs();
-  const run = startRun(name, new TextEncoder().encode(ui.input.value), limit, (fd, bytes) => {
-    if (fd === 1) stdout.append(bytes);
-    else {
-      ui.errorsBlock.hidden = false;
-      stderr.append(bytes);
-    }
+  const run = startRun(path, inputBytes, limit, {
+    lines: true,
+    trace: Boolean(trace),
+    onTrace: trace,
+    onWrite: (fd, bytes) => {
+      terminal.write(bytes);
+      if (fd === 1) stdout.append(bytes);
+      else {
+        ui.errorsBlock.hidden = false;
+        stderr.append(bytes);
+      }
+    },
+    onRead: (from, length) => { if (length) terminal.typed(inputBytes.subarray(from, from + length)); },
   });
-  let shown;
-  current = { stop: run.stop, shown: new Promise((resolve) => { shown = resolve; }) };
+  const finish = begin(run.stop);
   const result = await run.done;
   stdout.finish();
   stderr.finish();
+  terminal.finish();
   if (result.stopped) {
     ui.status.textContent = 'stopped';
     ui.time.textContent = `after ${formatMs(result.ms)}`;
     say(result.stopped === 'limit'
       ? `Stopped at the time limit of ${formatMs(limit)}. The output above is what the program wrote before.`
       : 'Stopped. The output above is what the program wrote before.');
+  } else if (result.missing && trace) {
+    ui.status.textContent = '';
   } else {
     ui.status.textContent = `exit ${result.status}`;
     ui.time.textContent = `in ${formatMs(result.ms)}`;
     if (result.crash) say(`The program crashed: ${result.crash}`);
   }
-  setBusy(false);
-  current = null;
-  shown();
+  finish();
+  return result;
+}
+
+async function runOnce() {
+  await stopCurrent();
+  await showRun(`bin/${ui.program.value}`);
+}
+
+// Watch: the traced build on the same input, shown as Run shows it (the same
+// output), then the steps it reported, drawn by watch.js inside #watch. The
+// view's code is loaded while the program runs; a site without it, or
+// without the traced build, says so.
+async function watch() {
+  await stopCurrent();
+  const program = PROGRAMS.get(ui.program.value);
+  const input = ui.input.value;
+  const viewer = import('./watch.js');
+  viewer.catch(() => {});
+  const batches = [];
+  const result = await showRun(`bin/trace/${program.name}`, { trace: (text) => batches.push(text) });
+  if (result.missing) {
+    say(`Watching needs the traced build of ${program.name} (bin/trace/${program.name}.wasm), which this site does not have.`);
+    return;
+  }
+  if (result.stopped || result.crash) return;
+  let openWatch;
+  try {
+    ({ openWatch } = await viewer);
+  } catch (error) {
+    say(`The step-by-step view (watch.js) could not be loaded: ${error.message}`);
+    return;
+  }
+  ui.watch.hidden = false;
+  openWatch(ui.watch, { program: program.name, subsystem: program.subsystem, traceText: batches.join(''), input });
 }
 
 // The instance of a menu program as the input gives it, followed in turn by
@@ -289,17 +250,15 @@ async function compareStrategies() {
   const instance = tokens.slice(0, program.menu.instance(tokens)).join(' ');
   ui.comparison.hidden = false;
   ui.comparisonRows.textContent = '';
-  setBusy(true);
-  let stopped = false, shown;
-  const runs = [];
-  current = {
-    stop: () => { stopped = true; runs.forEach((run) => run.stop()); },
-    shown: new Promise((resolve) => { shown = resolve; }),
-  };
-  for (const [strategy, choice] of program.menu.strategies) {
+  let stopped = false, run = null;
+  const finish = begin(() => {
+    stopped = true;
+    if (run) run.stop();
+  });
+  for (const { label, choice } of program.menu.strategies) {
     const row = ui.comparisonRows.insertRow();
     const [cellName, cellTime, cellAnswer] = [row.insertCell(), row.insertCell(), row.insertCell()];
-    cellName.textContent = strategy;
+    cellName.textContent = label;
     if (stopped) {
       cellTime.textContent = 'not run';
       continue;
@@ -307,55 +266,86 @@ async function compareStrategies() {
     cellTime.textContent = 'running';
     const bytes = [];
     const limit = limitMs();
-    const run = startRun(program.name, new TextEncoder().encode(`${instance}\n${choice}\n`), limit,
-                         (fd, chunk) => { if (fd === 1) bytes.push(chunk); });
-    runs.push(run);
+    run = startRun(`bin/${program.name}`, new TextEncoder().encode(`${instance}\n${choice}\n`), limit,
+                   { onWrite: (fd, chunk) => { if (fd === 1) bytes.push(chunk); } });
     const result = await run.done;
-    const text = new TextDecoder().decode(concat(bytes));
-    const lines = text.split('\n').filter((line) => line.trim());
     if (result.stopped) {
       row.className = 'stopped';
       cellTime.textContent = result.stopped === 'limit' ? `stopped at the ${formatMs(limit)} limit` : 'stopped';
     } else {
       cellTime.textContent = formatMs(result.ms);
     }
-    cellAnswer.textContent = result.stopped ? '' : (result.crash ? `crashed: ${result.crash}` : lines.slice(-1)[0] || '');
+    cellAnswer.textContent = result.stopped ? ''
+      : (result.crash ? `crashed: ${result.crash}` : answerOf(new TextDecoder().decode(concat(bytes))));
   }
-  setBusy(false);
-  current = null;
-  shown();
+  finish();
 }
 
-function concat(chunks) {
-  const all = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
-  let at = 0;
-  for (const chunk of chunks) {
-    all.set(chunk, at);
-    at += chunk.length;
-  }
-  return all;
+async function grow() {
+  await stopCurrent();
+  const program = PROGRAMS.get(ui.program.value);
+  if (!program.menu) return;
+  ui.growthSection.hidden = false;
+  ui.growthShape.textContent = `Instances: ${program.menu.growth.size}. Each strategy grows until an instance ` +
+    `takes longer than ${formatMs(growCapMs)}, is refused, or is the largest served. Times are from the start ` +
+    'of the program to its end, on this machine; an instance that takes from 2 ms to 0.1 s is run up to three ' +
+    'times and its fastest run counts.';
+  const growth = startGrowth(program, ui.growth, ui.growthChart, growCapMs, () => ui.growthLinear.checked);
+  redrawGrowth = growth.draw;
+  const finish = begin(growth.stop);
+  await growth.done;
+  finish();
 }
+let redrawGrowth = () => {};
 
 // ---- Choosing a program ---------------------------------------------------
 
-// The guide's address as the build set it (GUIDE_BASE_URL); a program's section
-// is <base><subsystem>.md#<program>. Unset, the page links to no guide.
+// Each program links to its section of the guide: by default the guide built
+// into this site (guide/<subsystem>.html#<program>), shown once the page is
+// there; a build that publishes the guide elsewhere sets GUIDE_BASE_URL, and
+// the section is then <base><subsystem>.md#<program>.
 const guideBase = (document.querySelector('meta[name="guide-base-url"]') || {}).content || '';
+const guidePages = new Map();
 
-async function choose(name, { keepInput = false } = {}) {
+function guidePage(subsystem) {
+  if (!guidePages.has(subsystem)) {
+    guidePages.set(subsystem, fetch(`guide/${subsystem}.html`, { method: 'HEAD' }).then((response) => response.ok, () => false));
+  }
+  return guidePages.get(subsystem);
+}
+
+async function linkGuide(program) {
+  if (guideBase !== '' && !guideBase.startsWith('@')) {
+    ui.guideLink.href = `${guideBase}${program.subsystem}.md#${program.name}`;
+    ui.guide.hidden = false;
+    return;
+  }
+  ui.guide.hidden = true;
+  ui.guideLink.href = `guide/${program.subsystem}.html#${program.name}`;
+  if (await guidePage(program.subsystem) && ui.program.value === program.name) ui.guide.hidden = false;
+}
+
+async function choose(name, { input = null } = {}) {
   const program = PROGRAMS.get(name);
   ui.program.value = name;
   ui.about.textContent = program.about;
   ui.compare.hidden = !program.menu;
+  ui.grow.hidden = !program.menu;
   ui.comparison.hidden = true;
-  const guided = guideBase !== '' && !guideBase.startsWith('@');
-  ui.guide.hidden = !guided;
-  if (guided) ui.guideLink.href = `${guideBase}${program.subsystem}.md#${name}`;
+  ui.growthSection.hidden = true;
+  ui.watch.hidden = true;
+  ui.watch.replaceChildren();
+  linkGuide(program);
   const url = new URL(location.href);
-  url.searchParams.set('program', name);
-  history.replaceState(null, '', url);
-  loadModule(name).catch(() => {});
-  if (!keepInput) {
+  if (url.searchParams.get('program') !== name) {
+    url.searchParams.set('program', name);
+    url.searchParams.delete('input');
+    history.replaceState(null, '', url);
+  }
+  loadModule(`bin/${name}`).catch(() => {});
+  if (input !== null) {
+    ui.input.value = input;
+  } else {
     const example = await loadExample(name);
     if (ui.program.value === name) ui.input.value = example;
   }
@@ -379,6 +369,9 @@ $('controls').addEventListener('submit', (event) => {
 ui.stop.addEventListener('click', () => { if (current) current.stop(); });
 ui.example.addEventListener('click', () => choose(ui.program.value));
 ui.compare.addEventListener('click', () => compareStrategies());
+ui.grow.addEventListener('click', () => grow());
+ui.watchButton.addEventListener('click', () => watch());
+ui.growthLinear.addEventListener('change', () => redrawGrowth());
 ui.visible.addEventListener('change', () => {
   stdout.render();
   stderr.render();
@@ -391,5 +384,6 @@ ui.input.addEventListener('keydown', (event) => {
   }
 });
 
-const asked = new URL(location.href).searchParams.get('program');
-choose(PROGRAMS.has(asked) ? asked : GROUPS[0][2][0][0]);
+const asked = params.get('program');
+choose(PROGRAMS.has(asked) ? asked : GROUPS[0][2][0][0],
+       { input: PROGRAMS.has(asked) && params.has('input') ? params.get('input') : null });

@@ -30,15 +30,20 @@ mergeInto(LibraryManager.library, {
   fd_read: function (fd, iov, iovcnt, pnum) {
     if (fd !== 0) return 8;  // EBADF: nothing else is open for reading
     var input = Module['stdinBytes'] || new Uint8Array(0);
-    var from = Module['stdinOffset'] || 0, taken = 0;
-    for (var i = 0; i < iovcnt && from + taken < input.length; i++) {
+    var from = Module['stdinOffset'] || 0, taken = 0, end = input.length;
+    if (Module['stdinLines']) {
+      var lineEnd = input.indexOf(10, from);
+      if (lineEnd >= 0) end = lineEnd + 1;
+    }
+    for (var i = 0; i < iovcnt && from + taken < end; i++) {
       var base = HEAPU32[((iov >>> 0) >>> 2) + 2 * i], length = HEAPU32[((iov >>> 0) >>> 2) + 2 * i + 1];
-      var chunk = input.subarray(from + taken, Math.min(input.length, from + taken + length));
+      var chunk = input.subarray(from + taken, Math.min(end, from + taken + length));
       HEAPU8.set(chunk, base);
       taken += chunk.length;
     }
     Module['stdinOffset'] = from + taken;
     HEAPU32[(pnum >>> 0) >>> 2] = taken;
+    if (Module['onStdinRead']) Module['onStdinRead'](from, taken);
     return 0;
   },
 

@@ -12,7 +12,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
+const { spawnSync, execFile } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { test, before, after } = require('node:test');
@@ -66,6 +66,17 @@ function runNative(name, input) {
   return { out: run.stdout.toString('latin1'), status: run.status };
 }
 
+// The native program's session as a terminal shows it, its input typed one
+// line at a time whenever it waits (tests/support/terminal_session.py).
+function terminalSession(name, input) {
+  return new Promise((resolve, reject) => {
+    const child = execFile('python3', [path.join(ROOT, 'tests', 'support', 'terminal_session.py'), path.join(NATIVE, name)],
+                           { encoding: 'latin1', maxBuffer: 1 << 26, timeout: 120000 },
+                           (error, stdout, stderr) => (error ? reject(new Error(`${name}: ${stderr || error.message}`)) : resolve(stdout)));
+    child.stdin.end(input);
+  });
+}
+
 // The wasm build against the native one, byte for byte but for the open figure.
 function assertLikeNative(name, out, native) {
   if (name === 'string_ops') {
@@ -110,18 +121,23 @@ async function shown() {
   return page.evaluate(() => ({
     status: document.getElementById('status').textContent,
     output: document.getElementById('output').textContent,
+    console: document.getElementById('console').textContent,
     notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
   }));
 }
 
 // ---- Tests --------------------------------------------------------------------
 
-test('every program runs its example through the page with the exact output', async (t) => {
+test('every program runs its example through the page with the exact output, and its console is the terminal session', async (t) => {
   const skip = needNative();
+  const example = (name) => fs.readFileSync(path.join(ROOT, 'examples', `${name}.txt`));
+  // The native sessions take a while each (the driver waits for each read): all at once, beside the page's runs.
+  const sessions = new Map(skip ? [] : PROGRAMS.map((name) => [name, terminalSession(name, example(name))]));
+  for (const promise of sessions.values()) promise.catch(() => {});
   let firstResultMs = 0;
   for (const name of PROGRAMS) {
     await t.test(name, async () => {
-      const input = fs.readFileSync(path.join(ROOT, 'examples', `${name}.txt`));
+      const input = example(name);
       const opened = Date.now();
       await open(name);
       const result = await run();
@@ -130,7 +146,9 @@ test('every program runs its example through the page with the exact output', as
       assert.equal(result.status, 'exit 0');
       assert.equal(node.status, 0);
       assert.equal(latin1(result.output), node.out, 'the page shows what Node prints');
-      if (!skip) assertLikeNative(name, node.out, runNative(name, input).out);
+      if (skip) return;
+      assertLikeNative(name, node.out, runNative(name, input).out);
+      assertLikeNative(name, latin1(result.console), await sessions.get(name));
     });
   }
   t.diagnostic(`first result ${firstResultMs} ms after opening the page`);
@@ -273,7 +291,10 @@ test('the deepest recursion each budget serves runs in a worker', async (t) => {
 
 test("the page's catalogue holds every program under its folder, with its section of the guide", async () => {
   await open(PROGRAMS[0]);
-  const catalogue = await page.evaluate(() => [...PROGRAMS.values()].map(({ name, subsystem }) => ({ name, subsystem })));
+  const catalogue = await page.evaluate(async () => {
+    const { PROGRAMS } = await import('./programs.js');
+    return [...PROGRAMS.values()].map(({ name, subsystem }) => ({ name, subsystem }));
+  });
   assert.deepEqual(catalogue.map(({ name }) => name).sort(), PROGRAMS);
   const readme = fs.readFileSync(path.join(ROOT, 'README.md'), 'utf8');
   for (const { name, subsystem } of catalogue) {
@@ -281,6 +302,169 @@ test("the page's catalogue holds every program under its folder, with its sectio
     const guide = path.join(ROOT, 'docs', 'guide', `${subsystem}.md`);
     if (fs.existsSync(guide)) assert.ok(fs.readFileSync(guide, 'utf8').includes(`<a id="${name}"></a>`), `${name}'s section in ${guide}`);
   }
+});
+
+test('the address opens a program with the given input, not yet run, and falls back to the first program', async () => {
+  const cases = [
+    ['knapsack_menu', '2\n5 5\n1 2\n5\n3 4\n'],
+    ['char_overlap', 'a&b=c+d%25 #x?é€ a&b\n'],   // characters the query and the fragment treat specially
+  ];
+  for (const [name, input] of cases) {
+    await page.goto(`${origin}/?program=${name}&input=${encodeURIComponent(input)}`);
+    await page.waitForFunction((text) => document.getElementById('input').value === text, input);
+    await page.waitForTimeout(200);
+    const before = await shown();
+    assert.equal(await page.inputValue('#program'), name);
+    assert.deepEqual([before.status, before.output, before.console], ['', '', ''], 'nothing runs on opening');
+    const result = await run();
+    assert.equal(latin1(result.output), runNode(name, Buffer.from(input, 'utf8')).out);
+  }
+  await page.goto(`${origin}/?program=no_such_program&input=1`);
+  const first = PROGRAMS.length && (await page.evaluate(async () => (await import('./programs.js')).GROUPS[0][2][0][0]));
+  const example = fs.readFileSync(path.join(ROOT, 'examples', `${first}.txt`), 'utf8');
+  await page.waitForFunction((text) => document.getElementById('input').value === text, example);
+  assert.equal(await page.inputValue('#program'), first);
+});
+
+test('the console shows each input line where the program waited for it', async () => {
+  // Each read takes at most one line, also when the lines come faster than they are read,
+  // and a last line without a line end is typed as it is.
+  await open('breadth_walk');
+  await setInput('3 2\n0 1\n1 2');
+  const result = await run();
+  assert.ok(result.console.startsWith('Enter num of vertices: 3 2\nEnter the num of edges: Enter from and to edges\n0 1\n1 2\nThe contents'),
+            result.console);
+  assert.ok(result.output.startsWith('Enter num of vertices: Enter the num of edges: Enter from and to edges\n\nThe contents'),
+            '#output stays the exact bytes');
+  if (!needNative()) assert.equal(latin1(result.console), await terminalSession('breadth_walk', '3 2\n0 1\n1 2'));
+});
+
+test('Compare strategies gives each strategy its answer, not the last line of the dialogue', async () => {
+  const cases = [
+    ['knapsack_menu', null, ['The Maximum capacity of Knapsack using recusion is: 220',
+                             'The Maximum capacity of Knapsack using memoization is: 220',
+                             'The Maximum capacity of Knapsack using tabulation is: 220']],
+    ['coin_ways_menu', null, ['Number of ways coin can be exchanged using Recusion is: 4',
+                              'Number of ways coin can be exchanged using DP is: 4']],
+    ['fibonacci_menu', '47', Array(3).fill('Refused: indices from 0 to 46 are served (F(47) leaves the int range); this one is 47')],
+  ];
+  for (const [name, input, answers] of cases) {
+    await open(name);
+    if (input !== null) await setInput(input);
+    await page.click('#compare');
+    await page.waitForFunction((count) => {
+      const rows = document.querySelectorAll('#comparison-rows tr');
+      return rows.length === count && ![...rows].some((row) => row.cells[1].textContent === 'running');
+    }, answers.length, { timeout: 20000 });
+    const shownAnswers = await page.$$eval('#comparison-rows tr', (trs) => trs.map((tr) => tr.cells[2].textContent));
+    assert.deepEqual(shownAnswers.sort(), answers.slice().sort(), name);
+  }
+});
+
+test('Grow measures every strategy on growing instances until the cap, a refusal or the largest served', async (t) => {
+  const cases = [
+    // fibonacci: the tables stop at F(46), the largest served; the recursion at the cap.
+    ['fibonacci_menu', { recursion: /past the cap/, memoization: /46 is the largest served/, tabulation: /46 is the largest served/ }],
+    // coin ways: the table's count leaves the int range long before the cap.
+    ['coin_ways_menu', { recursion: /past the cap/, dp: /is refused: Refused: the number of ways leaves the int range/ }],
+  ];
+  for (const [name, ends] of cases) {
+    const started = Date.now();
+    await page.goto(`${origin}/?program=${name}&grow-cap=0.02`);
+    await page.waitForFunction(() => document.getElementById('input').value !== '');
+    await page.click('#grow');
+    await page.waitForSelector('#growth[data-done]', { timeout: 120000 });
+    const series = await page.$$eval('#growth [data-strategy]', (elements) => elements.map((element) => ({
+      strategy: element.dataset.strategy,
+      end: element.querySelector('.series-end').textContent,
+      points: [...element.querySelectorAll('[data-size]')].map((item) => [Number(item.dataset.size), Number(item.dataset.ms)]),
+    })));
+    assert.deepEqual(series.map(({ strategy }) => strategy), Object.keys(ends));
+    for (const { strategy, end, points } of series) {
+      assert.ok(points.length >= 3, `${name} ${strategy}: ${points.length} sizes`);
+      assert.ok(points.every(([size, ms], k) => ms >= 0 && (k === 0 || size > points[k - 1][0])), `${strategy}: sizes grow`);
+      assert.match(end, ends[strategy], `${name} ${strategy}`);
+      if (/past the cap/.test(end)) assert.ok(points[points.length - 1][1] > 20, `${strategy}: the last point took longer than the cap`);
+    }
+    const chart = await page.$$eval('#growth-chart svg', ([svg]) => ({ points: svg.querySelectorAll('circle').length, text: svg.textContent }));
+    assert.equal(chart.points, series.reduce((sum, { points }) => sum + points.length, 0), 'one point drawn per instance');
+    assert.match(chart.text, /time in ms \(log scale\)/);
+    assert.match(chart.text, /index n \(log scale\)|amount a \(log scale\)/);
+    // A linear size axis ends at the recursion's largest size: the recursion's points all stay.
+    await page.check('#growth-linear');
+    const linear = await page.$$eval('#growth-chart svg', ([svg]) => ({
+      text: svg.textContent, recursion: svg.querySelectorAll('.series-recursion circle').length }));
+    assert.match(linear.text, /\(linear scale, to the recursion's largest\)/);
+    assert.equal(linear.recursion, series[0].points.length);
+    t.diagnostic(`${name}: ${series.map(({ strategy, points }) => `${strategy} ${points.length} sizes`).join(', ')} in ${Date.now() - started} ms`);
+  }
+});
+
+test('Watch runs the traced build on the same input, shows that run as Run does, and hands its trace to the view', async (t) => {
+  const name = 'quirky_add';
+  const context = page.context();
+  const has = (file) => fs.existsSync(path.join(SITE, file));
+  // Parts the site may not hold yet stand in: a traced build that reports two batches
+  // around the ordinary program, and a view that keeps what it was given.
+  const fakes = [];
+  if (!has(`bin/trace/${name}.wasm`)) {
+    fakes.push('traced build');
+    await context.route(`**/bin/trace/${name}.wasm`, (route) => route.fulfill({ path: path.join(SITE, 'bin', `${name}.wasm`) }));
+    await context.route(`**/bin/trace/${name}.js`, (route) => route.fulfill({ contentType: 'text/javascript', body:
+      `Module.traceBatch('trace x.cpp:1 ${name} 1\\n'); Module.preRun.push(() => Module.traceBatch('end x.cpp:2 1 1\\n'));` +
+      `importScripts(${JSON.stringify(`${origin}/bin/${name}.js`)});` }));
+  }
+  if (!has('watch.js')) {
+    fakes.push('view');
+    await context.route('**/watch.js', (route) => route.fulfill({ contentType: 'text/javascript', body:
+      'export function openWatch(container, options) { window.watched = options; container.textContent = "watching"; }' }));
+  }
+  if (fakes.length) t.diagnostic(`stand-ins for what the site lacks: ${fakes.join(', ')}`);
+  try {
+    await open(name);
+    const ordinary = await run();
+    await page.click('#watch-button');
+    await page.waitForFunction(() => !document.getElementById('watch').hidden, null, { timeout: 60000 });
+    const traced = await shown();
+    assert.deepEqual([traced.status, traced.output, traced.console], [ordinary.status, ordinary.output, ordinary.console]);
+    if (fakes.includes('view')) {
+      const options = await page.evaluate(() => window.watched);
+      const example = fs.readFileSync(path.join(ROOT, 'examples', `${name}.txt`), 'utf8');
+      assert.deepEqual({ ...options, traceText: undefined }, { program: name, subsystem: 'numbers', input: example, traceText: undefined });
+      assert.match(options.traceText, new RegExp(`^trace \\S+ ${name} 1\\n(.*\\n)*end \\S+ \\d+ \\d+\\n$`));
+    } else {
+      assert.ok(await page.$eval('#watch', (element) => element.childElementCount > 0), 'the view is drawn in #watch');
+    }
+  } finally {
+    await context.unrouteAll();
+  }
+
+  // Without a traced build, or without the view, the page says which is missing.
+  await context.route('**/bin/trace/least_number.wasm', (route) => route.fulfill({ status: 404, body: '' }));
+  await open('least_number');
+  await page.click('#watch-button');
+  await page.waitForFunction(() => !document.getElementById('notice').hidden);
+  assert.match((await shown()).notice, /traced build of least_number \(bin\/trace\/least_number\.wasm\)/);
+  await context.unrouteAll();
+  await context.route('**/watch.js', (route) => route.fulfill({ status: 404, body: '' }));
+  await context.route(`**/bin/trace/${name}.*`, (route) => route.fulfill({ path: path.join(SITE, 'bin', path.basename(route.request().url()).replace(/\?.*/, '')) }));
+  await open(name);
+  await page.click('#watch-button');
+  await page.waitForFunction(() => !document.getElementById('notice').hidden, null, { timeout: 60000 });
+  assert.match((await shown()).notice, /step-by-step view \(watch\.js\) could not be loaded/);
+  assert.ok(await page.$eval('#watch', (element) => element.hidden));
+  await context.unrouteAll();
+});
+
+test("the page links to its program's section of the guide in this site", async () => {
+  await open('breadth_walk');
+  const href = await page.$eval('#guide-link', (link) => link.getAttribute('href'));
+  assert.equal(href, 'guide/graphs.html#breadth_walk');
+  // The page asked whether the guide's page is there when the program was chosen; once a later
+  // request has its answer, so has the page's.
+  await page.evaluate(() => fetch('guide/graphs.html', { method: 'HEAD' }).then(() => new Promise((resolve) => setTimeout(resolve, 50))));
+  const visible = await page.$eval('#guide', (element) => !element.hidden);
+  assert.equal(visible, fs.existsSync(path.join(SITE, 'guide', 'graphs.html')), 'the link shows when the guide is in the site');
 });
 
 test('the page asks for nothing beyond its own origin', () => {

@@ -1,0 +1,92 @@
+// run: one run of a program in a worker of its own (worker.js), so that the
+// page never waits on it and a stop ends it at once. The program is the
+// collection's C++ compiled to WebAssembly: bin/<deliverable>.js and .wasm,
+// or the traced build bin/trace/<deliverable>.js and .wasm that also reports
+// its steps.
+
+// Compiled modules and examples, fetched once each.
+const modules = new Map();
+const examples = new Map();
+
+// The compiled module of `path` ("bin/<deliverable>" or "bin/trace/<deliverable>").
+// Rejects with an error whose `missing` is true when the site has no such file.
+export function loadModule(path) {
+  if (!modules.has(path)) {
+    const compiled = fetch(`${path}.wasm`).then((response) => {
+      if (!response.ok) {
+        const error = new Error(`${path}.wasm: ${response.status}`);
+        error.missing = response.status === 404;
+        throw error;
+      }
+      // Compiling while the bytes arrive needs the server to say application/wasm;
+      // a server that does not still gets the bytes compiled once they are all in.
+      const wasmType = (response.headers.get('Content-Type') || '').startsWith('application/wasm');
+      return wasmType && WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
+                                                      : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+    });
+    compiled.catch(() => modules.delete(path));
+    modules.set(path, compiled);
+  }
+  return modules.get(path);
+}
+
+export function loadExample(name) {
+  if (!examples.has(name)) {
+    const text = fetch(`examples/${name}.txt`).then((response) => (response.ok ? response.text() : ''));
+    examples.set(name, text);
+  }
+  return examples.get(name);
+}
+
+// Starts one run of the module at `path` on the bytes `input`, ended after
+// `limitMs`. Handlers, all optional:
+//   onWrite(fd, bytes)            every write, as it happens;
+//   onRead(from, length, written) every read of standard input (given `lines`:
+//                                 the program is then handed at most one line
+//                                 per read, as a terminal does): the bytes
+//                                 input[from, from + length) it got, and how
+//                                 many bytes it had written before;
+//   onTrace(text)                 the traced build's reports (given `trace`).
+// Returns { done, stop }: `done` resolves to { status, ms, crash } when the
+// program ends, or to { stopped: 'limit' | 'stop', ms } when the limit or
+// stop() ended it first; stop() ends the worker at once.
+export function startRun(path, input, limitMs, { onWrite, onRead, onTrace, lines = false, trace = false } = {}) {
+  let worker = null, timer = 0, settle = null;
+  const begun = performance.now();
+  const finish = (result) => {
+    if (!settle) return;
+    clearTimeout(timer);
+    if (worker) worker.terminate();
+    const done = settle;
+    settle = null;
+    done(result);
+  };
+  const done = new Promise((resolve) => { settle = resolve; });
+  loadModule(path).then((module) => {
+    if (!settle) return;
+    worker = new Worker('worker.js');
+    worker.onmessage = ({ data }) => {
+      if (data.kind === 'write') { if (onWrite) onWrite(data.fd, data.bytes); }
+      else if (data.kind === 'reads') { if (onRead) for (const [from, length, written] of data.reads) onRead(from, length, written); }
+      else if (data.kind === 'trace') { if (onTrace) onTrace(data.text); }
+      else if (data.kind === 'end') finish({ status: data.status, ms: data.ms, crash: data.crash });
+    };
+    worker.onerror = (event) => finish({ status: 134, ms: performance.now() - begun, crash: event.message });
+    const bytes = input.slice().buffer;
+    worker.postMessage({ script: new URL(`${path}.js`, location.href).href, module, input: bytes, lines, trace },
+                       [bytes]);
+  }, (error) => finish({ status: 134, ms: 0, crash: `the program could not be loaded: ${error.message}`,
+                         missing: Boolean(error.missing) }));
+  timer = setTimeout(() => finish({ stopped: 'limit', ms: performance.now() - begun }), limitMs);
+  return { done, stop: () => finish({ stopped: 'stop', ms: performance.now() - begun }) };
+}
+
+export function concat(chunks) {
+  const all = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+  let at = 0;
+  for (const chunk of chunks) {
+    all.set(chunk, at);
+    at += chunk.length;
+  }
+  return all;
+}

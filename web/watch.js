@@ -1,0 +1,389 @@
+// watch: the controller of the step-by-step view of a traced run. It reads the
+// events the traced program reported (trace_events.js), splits them into the
+// rounds of a menu dialogue, hands each round to the view module of its kind
+// (views/*.js, loaded only when needed) and owns everything around the view:
+// play and pause, one step forward and back, the slider, the speed, the
+// keyboard, the step in words (a polite live region), the program's own source
+// with the line of the current step, the notice of a run cut at the bound, and
+// Predict, where the learner types the value of the next cell before seeing it.
+//
+// Nothing of an algorithm is here: every step, value and source line comes
+// from the program's own report. Everything the program reported goes into the
+// page as text, never as HTML.
+
+import { parseTrace, rounds as splitRounds } from './trace_events.js';
+
+// The view module of each program; a table program's recursion round is drawn
+// as a call tree instead.
+const VIEW_OF = new Map();
+for (const [view, programs] of [
+  ['table', 'subsequence_menu edit_distance_menu knapsack_menu fibonacci_menu coin_ways_menu min_coins frog_hops'],
+  ['graph', 'breadth_walk depth_walk hop_distance matrix_links island_tally'],
+  ['greedy', 'job_deadlines fraction_fill activity_pick'],
+  ['steps', 'least_number quirky_add tie_ranks vote_tally interval_chains string_ops char_overlap'],
+]) for (const program of programs.split(' ')) VIEW_OF.set(program, view);
+
+// Steps per second of each speed the learner can choose.
+const SPEEDS = [['1', 1], ['2', 2], ['5', 5], ['10', 10], ['30', 30], ['100', 100]];
+const DEFAULT_SPEED = '2';
+
+// The module file of the view for one round.
+export function viewModuleFor(program, round) {
+  const kind = VIEW_OF.get(program) || 'steps';
+  if (kind !== 'table') return `./views/${kind}.js`;
+  const hasCells = round.events.some((event) => event.name === 'cell' || event.name === 'hit');
+  const hasCalls = round.events.some((event) => event.name === 'call');
+  return round.strategy === 'recursion' || (!hasCells && hasCalls) ? './views/calltree.js' : './views/table.js';
+}
+
+// The rounds to show, the events the trace holds in all and those it sent.
+// Declarations made before the first round (a table of the whole run, its
+// headers) belong to every round; a leading part that holds only the "trace"
+// line is no round of its own.
+export function prepareRounds(events) {
+  let total = null, sent = null;
+  const kept = [];
+  for (const event of events) {
+    if (event.name === 'end') {
+      total = Number(event.fields[0]);
+      sent = Number(event.fields[1]);
+    } else if (event.name !== 'trace') {
+      kept.push(event);
+    }
+  }
+  const hasRound = kept.some((event) => event.name === 'round');
+  let list = splitRounds(kept);
+  if (hasRound && kept[0].name !== 'round') {
+    const prelude = list.shift().events;
+    list = list.map((round, k) => ({ ...round, index: k + 1, events: prelude.concat(round.events) }));
+  }
+  if (!list.length) list = [{ index: 1, strategy: '', events: [] }];
+  if (sent === null) sent = events.length;  // a trace without its last line: what arrived
+  if (total === null) total = sent;
+  return { rounds: list, total, sent };
+}
+
+// "file:line" or { file, line } as { file, line }.
+function locOf(loc) {
+  if (!loc) return null;
+  if (typeof loc === 'object') return loc.file ? { file: loc.file, line: Number(loc.line) } : null;
+  const colon = String(loc).lastIndexOf(':');
+  return colon > 0 ? { file: loc.slice(0, colon), line: Number(loc.slice(colon + 1)) } : null;
+}
+
+function element(tag, attributes = {}, text = '') {
+  const node = document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
+  if (text) node.textContent = text;
+  return node;
+}
+
+// The style sheets of the views, added once to the document (a link to a
+// file of the site, which the page's Content-Security-Policy allows).
+function ensureStyles(base, program) {
+  const kind = VIEW_OF.get(program) === 'table' ? 'table' : 'graph';
+  for (const sheet of ['watch.css', `views/${kind}.css`]) {
+    const href = new URL(sheet, base).href;
+    if ([...document.querySelectorAll('link[rel="stylesheet"]')].some((link) => link.href === href)) continue;
+    document.head.append(element('link', { rel: 'stylesheet', href }));
+  }
+}
+
+const BASE = new URL('.', import.meta.url);
+const sources = new Map();  // "folder/file" -> Promise of its lines, or null
+
+function sourceLines(folder, file) {
+  const key = `${folder}/${file}`;
+  if (!sources.has(key)) {
+    sources.set(key, fetch(new URL(`source/${encodeURIComponent(folder)}/${encodeURIComponent(file)}`, BASE))
+      .then((response) => (response.ok ? response.text() : null))
+      .then((text) => (text === null ? null : text.replace(/\n$/, '').split('\n')))
+      .catch(() => null));
+  }
+  return sources.get(key);
+}
+
+// Builds the whole view inside `container` and returns its controller (the
+// tests and the page may use it; the page needs only that it opens).
+export async function openWatch(container, { program, subsystem, traceText, input } = {}) {
+  ensureStyles(BASE, program);
+  container.replaceChildren();
+  const { rounds, total, sent } = prepareRounds(parseTrace(traceText || ''));
+  const root = element('section', {
+    class: 'watch', tabindex: '0',
+    'aria-label': `Run of ${program} step by step; space plays or pauses, the arrow keys step`,
+  });
+  container.append(root);
+
+  if (total > sent) {
+    root.append(element('p', { class: 'watch-notice', id: 'watch-notice' },
+      `This run reported ${total.toLocaleString('en')} events in all; the program sends at most ` +
+      `${sent.toLocaleString('en')}, so only their first part is shown here.`));
+  }
+
+  // ---- Controls -------------------------------------------------------------
+  const controls = element('div', { class: 'watch-controls', role: 'group', 'aria-label': 'Steps' });
+  const roundField = element('span', { class: 'watch-field' });
+  const roundSelect = element('select', { id: 'round' });
+  roundField.append(element('label', { for: 'round' }, 'Round'), roundSelect);
+  rounds.forEach((round) => {
+    roundSelect.append(element('option', { value: String(round.index) },
+      `${round.index}${round.strategy ? `: ${round.strategy}` : ''}`));
+  });
+  if (rounds.length < 2) roundField.hidden = true;
+
+  const back = element('button', { id: 'step-back', type: 'button', 'aria-label': 'One step back' }, '◀');
+  const play = element('button', { id: 'play', type: 'button', 'aria-pressed': 'false', 'aria-label': 'Play' }, '▶ Play');
+  const forward = element('button', { id: 'step-forward', type: 'button', 'aria-label': 'One step forward' }, '▶|');
+  const speedField = element('span', { class: 'watch-field' });
+  const speed = element('select', { id: 'speed' });
+  for (const [value] of SPEEDS) speed.append(element('option', { value }, `${value}/s`));
+  speed.value = DEFAULT_SPEED;
+  speedField.append(element('label', { for: 'speed' }, 'Speed, steps per second'), speed);
+  const slider = element('input', { id: 'slider', type: 'range', min: '0', max: '0', value: '0', step: '1', 'aria-label': 'Step' });
+  const counter = element('span', { class: 'watch-counter' });
+  const index = element('span', { id: 'step-index' }, '0');
+  const count = element('span', { id: 'step-count' }, '0');
+  counter.append('Step ', index, ' of ', count);
+  controls.append(roundField, back, play, forward, speedField, slider, counter);
+  root.append(controls);
+
+  // Predict: shown for views that can say which cell comes next.
+  const predict = element('div', { class: 'watch-predict' });
+  const predictBox = element('input', { id: 'predict', type: 'checkbox' });
+  const predictLabel = element('label', { for: 'predict' }, 'Predict the next cell');
+  const guessForm = element('form', { class: 'watch-guess', 'aria-label': 'Your prediction' });
+  const guess = element('input', { id: 'guess', type: 'text', inputmode: 'numeric', autocomplete: 'off', size: '8', disabled: '' });
+  const guessLabel = element('label', { for: 'guess' }, 'Value of the marked cell');
+  const guessSubmit = element('button', { id: 'guess-submit', type: 'submit', disabled: '' }, 'Check');
+  const guessResult = element('p', { id: 'guess-result', role: 'status' });
+  guessForm.append(guessLabel, guess, guessSubmit);
+  predict.append(predictBox, predictLabel, guessForm, guessResult);
+  predict.hidden = true;
+  root.append(predict);
+
+  const stepText = element('p', { id: 'step-text', 'aria-live': 'polite' });
+  root.append(stepText);
+
+  const panes = element('div', { class: 'watch-panes' });
+  const viewBox = element('div', { class: 'watch-view' });
+  const sourceBox = element('div', { class: 'watch-source' });
+  const sourceTitle = element('p', { class: 'watch-source-title' });
+  const sourcePre = element('pre', { tabindex: '0', 'aria-label': 'The program\'s source' });
+  sourceBox.append(sourceTitle, sourcePre);
+  panes.append(viewBox, sourceBox);
+  root.append(panes);
+
+  // ---- State ----------------------------------------------------------------
+  let view = null, steps = [], k = 0, timer = null, token = 0;
+  let shownFile = null, lineNodes = [], markedLine = null;
+  const context = { program, subsystem, total, sent, input };
+
+  function stopPlaying() {
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+    play.setAttribute('aria-pressed', 'false');
+    play.setAttribute('aria-label', 'Play');
+    play.textContent = '▶ Play';
+  }
+
+  function tick() {
+    if (k >= steps.length) { stopPlaying(); return; }
+    go(k + 1);
+    timer = k >= steps.length ? null : setTimeout(tick, 1000 / Number(speed.value));
+    if (timer === null) stopPlaying();
+  }
+
+  function startPlaying() {
+    if (!steps.length) return;
+    if (k >= steps.length) go(0);
+    clearPredictMarks();
+    play.setAttribute('aria-pressed', 'true');
+    play.setAttribute('aria-label', 'Pause');
+    play.textContent = '⏸ Pause';
+    timer = setTimeout(tick, 1000 / Number(speed.value));
+  }
+
+  async function showSource(loc) {
+    if (!loc || !subsystem) return;
+    if (loc.file !== shownFile) {
+      shownFile = loc.file;
+      markedLine = null;
+      const lines = await sourceLines(subsystem, loc.file);
+      if (shownFile !== loc.file) return;
+      sourceTitle.textContent = lines ? `${subsystem}/${loc.file}` : '';
+      lineNodes = (lines || []).map((line, n) => {
+        const node = element('span', { class: 'line', 'data-line': String(n + 1) });
+        node.textContent = `${line}\n`;
+        return node;
+      });
+      sourcePre.replaceChildren(...lineNodes);
+    }
+    const node = lineNodes[loc.line - 1];
+    if (markedLine && markedLine !== node) markedLine.classList.remove('current-line');
+    markedLine = node || null;
+    if (!node) return;
+    node.classList.add('current-line');
+    // Scroll the source box only, never the page.
+    const top = node.offsetTop;  // the box is positioned: offsets are within it
+    if (top < sourcePre.scrollTop || top + node.offsetHeight > sourcePre.scrollTop + sourcePre.clientHeight)
+      sourcePre.scrollTop = Math.max(0, top - sourcePre.clientHeight / 3);
+  }
+
+  function go(target) {
+    k = Math.max(0, Math.min(steps.length, target));
+    if (view) view.show(k);
+    slider.value = String(k);
+    index.textContent = String(k);
+    const step = k > 0 ? steps[k - 1] : null;
+    stepText.textContent = step ? step.text
+      : steps.length ? `Before the first of ${steps.length} steps.` : 'This round reported no steps.';
+    showSource(locOf(step ? step.loc : steps[0] && steps[0].loc));
+    preparePredict();
+  }
+
+  // ---- Predict --------------------------------------------------------------
+  let picked = new Set();
+  function cellNode(cell) {
+    const table = cell.table !== undefined ? `[data-table="${CSS.escape(String(cell.table))}"]` : '';
+    return viewBox.querySelector(`[data-row="${cell.row}"][data-col="${cell.col}"]${table}`);
+  }
+  function clearPredictMarks() {
+    for (const node of viewBox.querySelectorAll('[data-next], .picked, .really-read'))
+      node.removeAttribute('data-next'), node.classList.remove('picked', 'really-read');
+    picked = new Set();
+  }
+  function preparePredict() {
+    clearPredictMarks();
+    const on = predictBox.checked && view && typeof view.next === 'function';
+    const cell = on ? view.next(k) : null;
+    guess.disabled = guessSubmit.disabled = !cell;
+    if (!on) return;
+    if (!cell) {
+      guessResult.removeAttribute('data-correct');
+      guessResult.textContent = k >= steps.length ? 'The round is complete.' : 'The next step writes no cell: step forward.';
+      return;
+    }
+    const node = cellNode(cell);
+    if (node) node.setAttribute('data-next', '');
+  }
+  function submitGuess() {
+    const cell = view && view.next ? view.next(k) : null;
+    if (!cell) return;
+    const said = guess.value.trim();
+    const right = said === String(cell.value);
+    const reads = cell.reads || [];
+    const readKeys = new Set(reads.map(([r, c]) => `${r},${c}`));
+    const pickedRight = [...picked].filter((key) => readKeys.has(key)).length;
+    const words = steps[k] ? steps[k].text : '';
+    let about = '';
+    if (picked.size) about = ` You marked ${picked.size} cell${picked.size === 1 ? '' : 's'}, ${pickedRight} of the ${reads.length} it read.`;
+    guessResult.setAttribute('data-correct', String(right));
+    if (right) {
+      guessResult.textContent = `Right: ${said}. ${words}${about}`;
+      guess.value = '';
+      go(k + 1);
+      guessResult.setAttribute('data-correct', 'true');
+      guessResult.textContent = `Right: ${said}. ${words}${about}`;
+    } else {
+      guessResult.textContent = `Not ${said || 'an empty value'}: ${words}${about}`;
+      clearPredictMarks();
+      const node = cellNode(cell);
+      if (node) node.setAttribute('data-next', '');
+      for (const [r, c] of reads) {
+        const read = cellNode({ row: r, col: c, table: cell.table });
+        if (read) read.classList.add('really-read');
+      }
+    }
+  }
+  predictBox.addEventListener('change', () => {
+    stopPlaying();
+    guessResult.textContent = '';
+    guessResult.removeAttribute('data-correct');
+    root.classList.toggle('predicting', predictBox.checked);
+    if (view) view.show(k);
+    preparePredict();
+    if (predictBox.checked && !guess.disabled) guess.focus();
+  });
+  guessForm.addEventListener('submit', (event) => { event.preventDefault(); submitGuess(); });
+  viewBox.addEventListener('click', (event) => {
+    if (!predictBox.checked) return;
+    const node = event.target.closest('[data-row][data-col]');
+    if (!node || node.hasAttribute('data-next')) return;
+    const key = `${node.dataset.row},${node.dataset.col}`;
+    if (picked.has(key)) picked.delete(key); else picked.add(key);
+    node.classList.toggle('picked', picked.has(key));
+  });
+
+  // ---- Rounds ---------------------------------------------------------------
+  async function openRound(number) {
+    stopPlaying();
+    const mine = ++token;
+    const round = rounds.find((r) => r.index === number) || rounds[rounds.length - 1];
+    roundSelect.value = String(round.index);
+    viewBox.replaceChildren(element('p', { class: 'watch-loading' }, 'Drawing the round…'));
+    let module;
+    try {
+      module = await import(viewModuleFor(program, round));
+    } catch (error) {
+      if (mine !== token) return;
+      viewBox.replaceChildren(element('p', { class: 'watch-notice' },
+        `The view of this round (${viewModuleFor(program, round)}) could not be loaded: ${error.message}`));
+      view = null;
+      steps = [];
+      slider.max = '0';
+      count.textContent = '0';
+      go(0);
+      return;
+    }
+    if (mine !== token) return;
+    viewBox.replaceChildren();
+    const source = round.events.map((event) => event.file).find((file) => file && !/^trace\./.test(file)) || '';
+    view = module.createView(viewBox, round, { ...context, source, lastRound: rounds[rounds.length - 1].index });
+    steps = view.steps;
+    predict.hidden = typeof view.next !== 'function';
+    if (predict.hidden && predictBox.checked) predictBox.checked = false;
+    slider.max = String(steps.length);
+    count.textContent = String(steps.length);
+    go(0);
+  }
+
+  // ---- Wiring ---------------------------------------------------------------
+  play.addEventListener('click', () => (timer === null ? startPlaying() : stopPlaying()));
+  forward.addEventListener('click', () => { stopPlaying(); go(k + 1); });
+  back.addEventListener('click', () => { stopPlaying(); go(k - 1); });
+  slider.addEventListener('input', () => { stopPlaying(); go(Number(slider.value)); });
+  roundSelect.addEventListener('change', () => openRound(Number(roundSelect.value)));
+  speed.addEventListener('change', () => {
+    if (timer === null) return;
+    clearTimeout(timer);
+    timer = setTimeout(tick, 1000 / Number(speed.value));
+  });
+  root.addEventListener('keydown', (event) => {
+    const target = event.target;
+    const typing = target.closest('input, select, textarea');
+    if (typing || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.key === ' ' && !target.closest('button')) {
+      event.preventDefault();
+      play.click();
+    } else if (event.key === 'ArrowRight') {
+      event.preventDefault();
+      forward.click();
+    } else if (event.key === 'ArrowLeft') {
+      event.preventDefault();
+      back.click();
+    } else if (event.key === 'Home' || event.key === 'End') {
+      event.preventDefault();
+      stopPlaying();
+      go(event.key === 'Home' ? 0 : steps.length);
+    }
+  });
+
+  await openRound(rounds[rounds.length - 1].index);
+  return {
+    rounds: rounds.length, total, sent,
+    get steps() { return steps; },
+    get index() { return k; },
+    go, openRound,
+  };
+}

@@ -1,13 +1,12 @@
 # The libraries the practice page bundles, from web/node_modules (`npm ci` in
 # web/, versions locked in web/package-lock.json): each one's browser bundle and
 # its LICENSE go to site/vendor/<library>/, so the page loads nothing from
-# elsewhere. Also the graph, greedy and step-list views, to site/views/.
+# elsewhere.
 #
 # d3-force lays out the graphs; d3-dispatch, d3-quadtree and d3-timer are the
 # parts of it that it loads as globals of their own.
 
 set(site_libraries d3-dispatch d3-quadtree d3-timer d3-force)
-set(site_views views/graph.js views/greedy.js views/steps.js views/graph.css)
 
 set(library_copies)
 set(library_files)
@@ -32,17 +31,11 @@ if(libraries_missing)
   message(WARNING "site libraries: ${libraries_missing} missing (npm ci in web/): the graph view will not load")
 endif()
 
-set(view_copies COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/views)
-foreach(file ${site_views})
-  list(APPEND view_copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/${file} ${site}/views/)
-endforeach()
-
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/site_libraries.stamp
   ${library_copies}
-  ${view_copies}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/site_libraries.stamp
-  DEPENDS ${library_files} ${site_views} ${CMAKE_CURRENT_SOURCE_DIR}/package-lock.json
-  COMMENT "Site libraries and views in ${site}"
+  DEPENDS ${library_files} ${CMAKE_CURRENT_SOURCE_DIR}/package-lock.json
+  COMMENT "Site libraries in ${site}/vendor"
   VERBATIM)
 add_custom_target(site_libraries ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/site_libraries.stamp)

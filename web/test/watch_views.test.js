@@ -6,8 +6,7 @@
 // Each view is mounted by a harness page (harness/, served beside the site
 // under the page's own Content-Security-Policy) on the trace of its example,
 // as the native traced program (NATIVE_BIN_DIR/trace/<name>, default
-// build/bin/trace) reports it; without that program, on the trace kept in
-// fixtures/. What the view draws after each step is held against the trace
+// build/bin/trace) reports it. What the view draws after each step is held against the trace
 // itself and against what the ordinary program printed. The time each redraw
 // took is printed (# redraw: ...), never held against a limit: the machine
 // may be slow or loaded.
@@ -66,14 +65,10 @@ function example(name) {
   return fs.readFileSync(path.join(ROOT, 'examples', `${name}.txt`));
 }
 
-// The trace of a run of the native traced program, or the kept one (the step
-// list programs share one).
+// The trace of a run of the native traced program.
 function traceOf(name, input = example(name)) {
   const program = path.join(NATIVE, 'trace', name);
-  if (!fs.existsSync(program)) {
-    const kept = path.join(__dirname, 'fixtures', `${name}.trace`);
-    return fs.readFileSync(fs.existsSync(kept) ? kept : path.join(__dirname, 'fixtures', 'steps.trace'), 'latin1');
-  }
+  assert.ok(fs.existsSync(program), `no ${program}: build the default preset first`);
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'trace-')), `${name}.trace`);
   const run = spawnSync(program, [], { input, env: { ...process.env, EXERCISE_TRACE_FILE: file }, timeout: 60000 });
   assert.equal(run.status, 0, `${name} traced`);
@@ -85,7 +80,6 @@ function traceOf(name, input = example(name)) {
 // What the ordinary program prints for its example.
 function printed(name, input = example(name)) {
   const program = path.join(NATIVE, name);
-  if (!fs.existsSync(program)) return null;
   return spawnSync(program, [], { input, timeout: 60000 }).stdout.toString('latin1');
 }
 
@@ -197,10 +191,10 @@ for (const name of ['breadth_walk', 'depth_walk', 'hop_distance']) {
     const output = printed(name);
     const drawn = await showAndRead(steps.length);
     if (name === 'hop_distance') {
-      const distances = output ? output.trim().split(' ').map(Number) : null;
+      const distances = output.trim().split(' ').map(Number);
       const shown = drawn.vertices.map((vertex) => (vertex.distance === null ? 2147483647 : vertex.distance));
-      if (distances) assert.deepEqual(shown, distances);
-    } else if (output) {
+      assert.deepEqual(shown, distances);
+    } else {
       const lines = output.split('\n');
       const walk = name === 'breadth_walk'
         ? lines.slice(lines.indexOf('BFS traversal of the graph') + 1, -2).join('')
@@ -225,12 +219,10 @@ test('matrix_links: the matrix fills as written, its edges appear, and the neigh
   timings.push(['matrix_links', steps.length, slowest]);
   const output = printed('matrix_links');
   const drawn = await showAndRead(steps.length);
-  if (output) {
-    const lines = output.split('\n');
-    for (const cell of drawn.cells) assert.equal(cell.text, lines[cell.row].split('\t')[cell.col]);
-    const neighbours = lines.slice(5, 10).flatMap((line, i) => line.trim().split(' ').filter(Boolean).map((j) => `${i}→${j}`));
-    assert.equal(drawn.facts['visit-order'], neighbours.join(' '));
-  }
+  const lines = output.split('\n');
+  for (const cell of drawn.cells) assert.equal(cell.text, lines[cell.row].split('\t')[cell.col]);
+  const neighbours = lines.slice(5, 10).flatMap((line, i) => line.trim().split(' ').filter(Boolean).map((j) => `${i}→${j}`));
+  assert.equal(drawn.facts['visit-order'], neighbours.join(' '));
 });
 
 test('island_tally: the grid holds the input, each counted corner is marked, and the count is the printed one', async () => {
@@ -255,7 +247,7 @@ test('island_tally: the grid holds the input, each counted corner is marked, and
   timings.push(['island_tally', steps.length, slowest]);
   const drawn = await showAndRead(steps.length);
   const output = printed('island_tally');
-  if (output) assert.equal(drawn.facts.count, output.trim());
+  assert.equal(drawn.facts.count, output.trim());
 });
 
 // ---- Greedy ------------------------------------------------------------------------
@@ -282,11 +274,8 @@ for (const name of ['job_deadlines', 'fraction_fill', 'activity_pick']) {
     const results = steps.filter((event) => event.name === 'result').map((event) => decode(event.fields[0]));
     assert.equal(steps[steps.length - 1].name, 'result', 'the run ends on its result');
     assert.match(words[words.length - 1], new RegExp(`\\b${results[results.length - 1].replace(/[.+]/g, '\\$&')}$`));
-    const output = printed(name);
-    if (output) {
-      const lines = output.trim().split('\n');
-      assert.equal(results[results.length - 1], lines[lines.length - 1], 'the last result is the one printed');
-    }
+    const lines = printed(name).trim().split('\n');
+    assert.equal(results[results.length - 1], lines[lines.length - 1], 'the last result is the one printed');
   });
 }
 
@@ -386,4 +375,114 @@ test('the views fit a 390 px screen, break no rule of the page policy and ask fo
   const foreign = requests.filter((url) => !url.startsWith(`${origin}/`));
   assert.deepEqual(foreign, []);
   for (const [name, steps, ms] of timings) console.log(`# redraw: ${name}, ${steps} steps, slowest step ${ms.toFixed(2)} ms`);
+});
+
+// ---- Through the page ----------------------------------------------------------------
+//
+// The learner's way: the program and its example in the address, #watch-button
+// runs the traced module, the controller plays, steps and scrubs the view. The
+// view's words and marks are held against the native trace of the same run.
+
+const GRAPH_VIEWS = ['breadth_walk', 'depth_walk', 'hop_distance', 'matrix_links', 'island_tally'];
+const GREEDY_VIEWS = ['job_deadlines', 'fraction_fill', 'activity_pick'];
+const STEP_LISTS = ['least_number', 'quirky_add', 'tie_ranks', 'vote_tally', 'interval_chains', 'string_ops', 'char_overlap'];
+
+let learner;
+const learnerRequests = [];
+
+async function openThroughPage(name) {
+  if (!learner) {
+    learner = await browser.newPage({ viewport: { width: 390, height: 844 } });
+    learner.on('request', (request) => learnerRequests.push(request.url()));
+    learner.on('pageerror', (error) => { throw error; });
+  }
+  const input = example(name).toString('latin1');
+  await learner.goto(`${origin}/?program=${name}&input=${encodeURIComponent(input)}`);
+  await learner.waitForFunction((text) => document.getElementById('input').value === text, input.replace(/\r\n?/g, '\n'));
+  await learner.click('#watch-button');
+  await learner.waitForFunction(() => Number((document.querySelector('#watch #step-count') || {}).textContent) > 0,
+                                null, { timeout: 120000 });
+}
+
+// The controller's counters, the step's words and what the view marks.
+const pageState = () => learner.evaluate(() => ({
+  index: Number(document.getElementById('step-index').textContent),
+  count: Number(document.getElementById('step-count').textContent),
+  text: document.getElementById('step-text').textContent,
+  playing: document.getElementById('play').getAttribute('aria-pressed'),
+  vertices: [...document.querySelectorAll('#watch [data-vertex]')].map((node) => [Number(node.dataset.vertex), node.dataset.state,
+    node.dataset.distance === undefined ? null : Number(node.dataset.distance), node.dataset.current === 'true']),
+  counted: [...document.querySelectorAll('#watch td[data-state="counted"]')].map((node) => `${node.dataset.row} ${node.dataset.col}`),
+  items: document.querySelectorAll('#watch li').length,
+  width: document.documentElement.scrollWidth,
+}));
+
+async function scrub(k) {
+  await learner.$eval('#slider', (slider, value) => {
+    slider.value = String(value);
+    slider.dispatchEvent(new Event('input', { bubbles: true }));
+  }, k);
+}
+
+for (const name of [...GRAPH_VIEWS, ...GREEDY_VIEWS, ...STEP_LISTS]) {
+  test(`${name} through the page: plays, steps and scrubs to the end, its words and marks those of the trace`, async () => {
+    assert.ok(fs.existsSync(path.join(SITE, 'bin', 'trace', `${name}.js`)), `no traced module of ${name} in the site`);
+    const traceText = traceOf(name);
+    const steps = stepsOf(traceText);
+    const words = await mount(name, traceText);
+    await openThroughPage(name);
+    let now = await pageState();
+    assert.equal(now.count, steps.length, 'one step per event of the native trace');
+    assert.ok(now.width <= 390, `the page is ${now.width} px wide on a phone`);
+    if (STEP_LISTS.includes(name)) assert.equal(now.items, steps.length, 'one li per step');
+
+    // Every step forward: the words, and for a walk the marked vertex and states.
+    const V = GRAPH_VIEWS.includes(name) && name !== 'island_tally' ? now.vertices.length : 0;
+    for (let k = 1; k <= steps.length; ++k) {
+      await learner.click('#step-forward');
+      now = await pageState();
+      assert.equal(now.index, k);
+      assert.equal(now.text, words[k - 1], `the words of step ${k}`);
+      if (V) {
+        const expected = expectedWalk(steps, k, V);
+        for (const [vertex, state, distance] of now.vertices)
+          assert.deepEqual({ state, distance }, expected[vertex], `vertex ${vertex} after step ${k}`);
+        const marked = now.vertices.filter((vertex) => vertex[3]).map((vertex) => vertex[0]).sort((a, b) => a - b);
+        assert.deepEqual(marked, currentVertices(steps[k - 1]), `marked vertex after step ${k}`);
+      }
+    }
+    const last = now;
+    if (GREEDY_VIEWS.includes(name)) {
+      const lines = printed(name).trim().split('\n');
+      assert.ok(last.text.endsWith(lines[lines.length - 1]), `the last step states the printed result: ${last.text}`);
+    }
+    if (name === 'island_tally') assert.equal(last.counted.length, Number(printed(name).trim()));
+
+    // Back one, then the slider to the start and to the end.
+    await learner.click('#step-back');
+    assert.equal((await pageState()).index, steps.length - 1);
+    await scrub(0);
+    now = await pageState();
+    assert.equal(now.index, 0);
+    if (V) assert.ok(now.vertices.every((vertex) => vertex[1] === 'unseen' && vertex[2] === null));
+    await scrub(steps.length);
+    now = await pageState();
+    assert.deepEqual({ ...now, playing: null }, { ...last, playing: null }, 'the slider ends where the steps ended');
+
+    // Play from the start at the fastest speed, to the end.
+    await scrub(0);
+    await learner.selectOption('#speed', { index: (await learner.$$('#speed option')).length - 1 });
+    await learner.click('#play');
+    assert.equal((await pageState()).playing, 'true');
+    await learner.waitForFunction((n) => Number(document.getElementById('step-index').textContent) === n, steps.length,
+                                  { timeout: 120000 });
+    await learner.waitForFunction(() => document.getElementById('play').getAttribute('aria-pressed') === 'false');
+    now = await pageState();
+    assert.deepEqual({ ...now, playing: null }, { ...last, playing: null }, 'play ends where the steps ended');
+  });
+}
+
+test('through the page, no request leaves the origin', () => {
+  const foreign = learnerRequests.filter((url) => !url.startsWith(`${origin}/`) && !url.startsWith('data:'));
+  assert.deepEqual(foreign, []);
 });

@@ -35,10 +35,11 @@ const WORDS = {
   tally: [3, ([kind, name, value]) => `The ${kind} "${name}" now has ${plural(value, 'vote', 'votes')}`],
   scan: [2, ([i, w]) => `Triple ${i} is scanned from; its weight ${w} goes into the list`],
   match: [3, ([i, j, total]) => `Triple ${j} lies inside the reversed span of triple ${i}: the running total is now ${total}`],
-  op: [2, ([name, after]) => `${name}: the string is now "${after}"`],
-  count: [2, ([byte, n]) => `${byteWords(byte)} of the first word: ${plural(n, 'occurrence', 'occurrences')} so far`],
-  add: [4, ([pos, byte, n, total]) =>
-    `Position ${pos} of the second word holds ${byteWords(byte)}: it pairs with ${n} of the first word, total ${total}`],
+  op: [2, ([name, after]) => (name === 'capacity'
+    ? `capacity asked: the string is still "${after}"` : `${name}: the string is now "${after}"`)],
+  'char_overlap.count': [2, ([byte, n]) => `${byteWords(byte)} in the first word: ${plural(n, 'occurrence', 'occurrences')} so far`],
+  'char_overlap.add': [3, ([byte, n, total]) =>
+    `${byteWords(byte)} in the second word pairs with ${n} of the first word: ${plural(total, 'pair', 'pairs')} so far`],
   case: [1, ([k]) => `Query ${k} starts`],
   result: [1, ([value]) => `Printed: ${value}`],
 };

@@ -422,7 +422,7 @@ function createGridView(container, events, context) {
 
   const root = element('div', { class: 'graph-view island-view' });
   const table = element('table', { class: 'island-grid' });
-  table.append(element('caption', {}, `${grid.name}: ${grid.rows} rows of ${grid.cols} cells, land 1, water 0`));
+  table.append(element('caption', {}, `${grid.name}, ${grid.rows} × ${grid.cols}: land 1, water 0`));
   const cells = [];
   for (let i = 0; i < grid.rows; ++i) {
     const row = element('tr');

@@ -40,13 +40,14 @@ export function createView(container, round, context) {
   const cases = [];
   let current = null;
   const posOfStep = new Int32Array(events.length).fill(-1);
+  const replacedOfStep = new Int32Array(events.length).fill(-1);   // the job a slot step put out
   const caseOfStep = new Int32Array(events.length);
   const steps = [];
   for (let k = 0; k < events.length; ++k) {
     const event = events[k], f = event.fields;
     if (event.name === 'case' || !current) {
       current = { number: event.name === 'case' ? f[0] : '1', start: k, items: [], itemStep: [], decisionStep: [],
-                  slots: new Map(), lastPicked: -1, result: null, resultStep: -1 };
+                  slots: new Map(), lastPicked: -1, result: null, resultStep: -1, replacedBy: [] };
       cases.push(current);
     }
     caseOfStep[k] = cases.length - 1;
@@ -58,6 +59,10 @@ export function createView(container, round, context) {
     } else if (DECISIONS.has(event.name)) {
       current.decisionStep[pos] = k;
       posOfStep[k] = pos;
+      if (event.name === 'slot') {
+        const held = current.slots.get(Number(f[1]));
+        if (held !== undefined) { replacedOfStep[k] = held; current.replacedBy[held] = [k, pos]; }
+      }
     } else if (event.name === 'result') {
       current.result = text(f[0]);
       current.resultStep = k;
@@ -114,7 +119,11 @@ export function createView(container, round, context) {
     const step = item.decisionStep[pos];
     if (step !== undefined && step < k) {
       row.setAttribute('data-decision', events[step].name);
-      cellDecision.textContent = decisionWords(events[step], item);
+      const replaced = item.replacedBy[pos];
+      const later = replaced && replaced[0] < k ? `, then put out by job ${replaced[1]}` : '';
+      if (later) row.setAttribute('data-replaced', 'true');
+      else row.removeAttribute('data-replaced');
+      cellDecision.textContent = decisionWords(events[step], item) + later;
     } else {
       row.removeAttribute('data-decision');
       cellDecision.textContent = '';
@@ -143,7 +152,11 @@ export function createView(container, round, context) {
       for (let pos = 0; pos < rows.length; ++pos) drawRow(c, pos, k);
     } else {
       const [low, high] = shown < k ? [shown, k] : [k, shown];
-      for (let s = low; s < high; ++s) if (posOfStep[s] >= 0 && caseOfStep[s] === c) drawRow(c, posOfStep[s], k);
+      for (let s = low; s < high; ++s) {
+        if (caseOfStep[s] !== c) continue;
+        if (posOfStep[s] >= 0) drawRow(c, posOfStep[s], k);
+        if (replacedOfStep[s] >= 0) drawRow(c, replacedOfStep[s], k);
+      }
     }
     shown = k;
     if (markedRow) markedRow.removeAttribute('data-current');
@@ -151,7 +164,7 @@ export function createView(container, round, context) {
     if (markedRow) markedRow.setAttribute('data-current', 'true');
     if (program === 'job_deadlines') slotsText.textContent = slotsAt(c, k);
     const item = cases[c];
-    resultText.textContent = item.resultStep >= 0 && item.resultStep < k ? item.result : '';
+    resultText.textContent = item.resultStep >= 0 && item.resultStep < k ? item.result : '(not yet printed)';
   }
 
   show(0);

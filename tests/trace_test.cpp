@@ -7,6 +7,7 @@
 // printed order, distances, totals and counts. Each program is run on its
 // example, on small random instances and on one named input per strategy.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -124,6 +125,29 @@ const std::map<std::string, std::set<std::string>> kSources = {
     {"char_overlap", {"small_sub.cpp"}},
 };
 
+// The events of a trace's text, every line "<name> <file>:<line> <field>...".
+std::vector<Event> parse_lines(const std::string& text) {
+    std::vector<std::string> lines = split(text, '\n');
+    lines.pop_back();  // after the last '\n'
+    std::vector<Event> all;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> parts = split(line, ' ');
+        Event event;
+        event.name = parts[0];
+        EXPECT_GE(parts.size(), 2U) << line;
+        if (parts.size() < 2) continue;
+        const std::size_t colon = parts[1].rfind(':');
+        EXPECT_NE(colon, std::string::npos) << line;
+        if (colon == std::string::npos) continue;
+        event.file = parts[1].substr(0, colon);
+        event.line = std::stoi(parts[1].substr(colon + 1));
+        event.fields.assign(parts.begin() + 2, parts.end());
+        for (const std::string& field : event.fields) EXPECT_FALSE(field.empty()) << line;
+        all.push_back(event);
+    }
+    return all;
+}
+
 // Runs the traced and the ordinary program on `input`; checks that both print
 // the same bytes with the same status, and that the trace is well formed: its
 // first and last lines, the count of lines sent, every location, the nesting
@@ -152,24 +176,7 @@ Trace traced_run(const std::string& deliverable, const std::string& input,
     EXPECT_FALSE(text.empty()) << deliverable << ": no trace";
     if (text.empty()) return trace;
     EXPECT_EQ(text.back(), '\n');
-    std::vector<std::string> lines = split(text, '\n');
-    lines.pop_back();  // after the last '\n'
-    std::vector<Event> all;
-    for (const std::string& line : lines) {
-        const std::vector<std::string> parts = split(line, ' ');
-        Event event;
-        event.name = parts[0];
-        EXPECT_GE(parts.size(), 2U) << line;
-        if (parts.size() < 2) continue;
-        const std::size_t colon = parts[1].rfind(':');
-        EXPECT_NE(colon, std::string::npos) << line;
-        if (colon == std::string::npos) continue;
-        event.file = parts[1].substr(0, colon);
-        event.line = std::stoi(parts[1].substr(colon + 1));
-        event.fields.assign(parts.begin() + 2, parts.end());
-        for (const std::string& field : event.fields) EXPECT_FALSE(field.empty()) << line;
-        all.push_back(event);
-    }
+    const std::vector<Event> all = parse_lines(text);
     EXPECT_GE(all.size(), 2U);
     if (all.size() < 2) return trace;
     const Event& first = all.front();
@@ -378,10 +385,30 @@ struct Words {
     int choice;
 };
 
-std::string chars_of(const Table& table, ll i, ll j, bool& equal) {
+// Whether row i's character (of the first word) and column j's (of the second) are equal.
+bool same_characters(const Table& table, ll i, ll j) {
     const auto r = table.row_label.find(i), c = table.col_label.find(j);
-    equal = r != table.row_label.end() && c != table.col_label.end() && r->second == c->second;
-    return r == table.row_label.end() ? "?" : r->second;
+    return r != table.row_label.end() && c != table.col_label.end() && r->second == c->second;
+}
+
+// The longest common subsequence's rule, on a cell of `memo` or `T`.
+void lcs_rule(const Written& w, const Table& table) {
+    const bool equal = same_characters(table, w.i, w.j);
+    if (w.how == "base") {
+        expect_reads(w, 0);
+        EXPECT_TRUE(w.i == 0 || w.j == 0);
+        EXPECT_EQ(w.value, 0);
+    } else if (w.how == "match") {
+        expect_reads(w, 1);
+        EXPECT_TRUE(equal) << "match on different characters";
+        EXPECT_EQ(w.reads[0], std::make_pair(w.i - 1, w.j - 1));
+        EXPECT_EQ(w.value, w.read[0] + 1);
+    } else {
+        EXPECT_EQ(w.how, "max");
+        expect_reads(w, 2);
+        EXPECT_FALSE(equal);
+        EXPECT_EQ(w.value, std::max(w.read[0], w.read[1]));
+    }
 }
 
 void check_lcs(const Words& words) {
@@ -410,27 +437,8 @@ void check_lcs(const Words& words) {
         expect_recursion(round, calls, printed[0]);
         return;
     }
-    const auto rule = [](const Written& w, const Table& table) {
-        bool equal = false;
-        chars_of(table, w.i, w.j, equal);
-        if (w.how == "base") {
-            expect_reads(w, 0);
-            EXPECT_TRUE(w.i == 0 || w.j == 0);
-            EXPECT_EQ(w.value, 0);
-        } else if (w.how == "match") {
-            expect_reads(w, 1);
-            EXPECT_TRUE(equal) << "match on different characters";
-            EXPECT_EQ(w.reads[0], std::make_pair(w.i - 1, w.j - 1));
-            EXPECT_EQ(w.value, w.read[0] + 1);
-        } else {
-            EXPECT_EQ(w.how, "max");
-            expect_reads(w, 2);
-            EXPECT_FALSE(equal);
-            EXPECT_EQ(w.value, std::max(w.read[0], w.read[1]));
-        }
-    };
     const std::string name = strategy == "memoization" ? "memo" : "T";
-    const std::map<std::string, Table> tables = replay_tables(round.events, rule);
+    const std::map<std::string, Table> tables = replay_tables(round.events, lcs_rule);
     ASSERT_EQ(tables.count(name), 1U);
     const Table& table = tables.at(name);
     EXPECT_EQ(table.rows, n + 1);
@@ -467,8 +475,7 @@ void check_edit(const Words& words) {
         return;
     }
     const auto rule = [](const Written& w, const Table& table) {
-        bool equal = false;
-        chars_of(table, w.i, w.j, equal);
+        const bool equal = same_characters(table, w.i, w.j);
         if (w.how == "base") {
             expect_reads(w, 0);
             EXPECT_TRUE(w.i == 0 || w.j == 0);
@@ -1577,7 +1584,7 @@ TEST(TracedBudgets, TheDeepestRecursionEachTracedBudgetServesRuns) {
 // ---- A planted fault ---------------------------------------------------------------------------
 
 // A copy of subsequence_menu whose tabulation adds 2 on a match: its trace shows
-// the changed values, and the rule the replay checks finds them.
+// the changed values, and the rule the replay checks finds them, and only them.
 TEST(TracedPlantedFault, AChangedCellRuleShowsInTheTrace) {
     const std::string input = "abc\ncab\n2\n";
     setenv("EXERCISE_TRACE_FILE", (::testing::TempDir() + "trace_test_fault").c_str(), 1);
@@ -1587,6 +1594,19 @@ TEST(TracedPlantedFault, AChangedCellRuleShowsInTheTrace) {
     EXPECT_NE(faulty.out.find("using tabulation is: 4"), std::string::npos) << faulty.out;
     // T[1][2] ('a' = 'a') reads T[0][1] = 0 and holds 2, where the program holds 1.
     EXPECT_NE(text.find(" T 1 2 2 match 0 1\n"), std::string::npos) << text;
+    std::vector<Event> events = parse_lines(text);
+    std::vector<const Event*> cells;
+    for (const Event& e : events) cells.push_back(&e);
+    // The replay's rule finds exactly the cells of the three matches (T[1][2], T[2][3], T[3][1]).
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        replay_tables(cells, lcs_rule);
+    }
+    EXPECT_EQ(failures.size(), 3);
+    for (int k = 0; k < failures.size(); ++k)
+        EXPECT_NE(std::string(failures.GetTestPartResult(k).message()).find("w.read[0] + 1"), std::string::npos);
     const Trace right = traced_run("subsequence_menu", input);
     bool found = false;
     for (const Event& e : right.events)

@@ -90,6 +90,7 @@ function ensureStyles(base, program) {
 }
 
 const BASE = new URL('.', import.meta.url);
+const stoppers = new WeakMap();  // container -> the stop of the view it holds
 const sources = new Map();  // "folder/file" -> Promise of its lines, or null
 
 function sourceLines(folder, file) {
@@ -107,6 +108,7 @@ function sourceLines(folder, file) {
 // tests and the page may use it; the page needs only that it opens).
 export async function openWatch(container, { program, subsystem, traceText, input } = {}) {
   ensureStyles(BASE, program);
+  if (stoppers.has(container)) stoppers.get(container)();
   container.replaceChildren();
   const { rounds, total, sent } = prepareRounds(parseTrace(traceText || ''));
   const root = element('section', {
@@ -133,7 +135,8 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   if (rounds.length < 2) roundField.hidden = true;
 
   const back = element('button', { id: 'step-back', type: 'button', 'aria-label': 'One step back' }, '◀');
-  const play = element('button', { id: 'play', type: 'button', 'aria-pressed': 'false', 'aria-label': 'Play' }, '▶ Play');
+  // A toggle: its name stays "Play", aria-pressed says whether it plays.
+  const play = element('button', { id: 'play', type: 'button', 'aria-pressed': 'false' }, 'Play');
   const forward = element('button', { id: 'step-forward', type: 'button', 'aria-label': 'One step forward' }, '▶|');
   const speedField = element('span', { class: 'watch-field' });
   const speed = element('select', { id: 'speed' });
@@ -183,8 +186,6 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     if (timer !== null) clearTimeout(timer);
     timer = null;
     play.setAttribute('aria-pressed', 'false');
-    play.setAttribute('aria-label', 'Play');
-    play.textContent = '▶ Play';
   }
 
   function tick() {
@@ -199,8 +200,6 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     if (k >= steps.length) go(0);
     clearPredictMarks();
     play.setAttribute('aria-pressed', 'true');
-    play.setAttribute('aria-label', 'Pause');
-    play.textContent = '⏸ Pause';
     timer = setTimeout(tick, 1000 / Number(speed.value));
   }
 
@@ -234,6 +233,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     k = Math.max(0, Math.min(steps.length, target));
     if (view) view.show(k);
     slider.value = String(k);
+    slider.setAttribute('aria-valuetext', `step ${k} of ${steps.length}`);
     index.textContent = String(k);
     const step = k > 0 ? steps[k - 1] : null;
     stepText.textContent = step ? step.text
@@ -379,6 +379,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     }
   });
 
+  stoppers.set(container, () => { token += 1; stopPlaying(); });
   await openRound(rounds[rounds.length - 1].index);
   return {
     rounds: rounds.length, total, sent,

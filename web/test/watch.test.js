@@ -35,6 +35,7 @@ const FAULTY = process.env.FAULTY_LCS || path.join(NATIVE, '..', 'tests', 'plant
 const example = (name) => fs.readFileSync(path.join(ROOT, 'examples', `${name}.txt`), 'latin1');
 
 let server, browser, page, origin;
+const pageErrors = [];
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(SITE, 'watch.js')), `no watch.js in ${SITE}: build the wasm preset first`);
@@ -43,7 +44,7 @@ before(async () => {
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox'] });
   page = await browser.newPage({ viewport: { width: 1000, height: 900 } });
-  page.on('pageerror', (error) => { throw error; });
+  page.on('pageerror', (error) => pageErrors.push(error.message));
 });
 
 after(async () => {
@@ -482,4 +483,8 @@ test('a memoization round shows the cells it computed, those it never needed, an
       assert.equal(await page.$$eval('#watch td.unneeded', (nodes) => nodes.length), 0);
     });
   }
+});
+
+test('no view raised an error in the page', () => {
+  assert.deepEqual(pageErrors, []);
 });

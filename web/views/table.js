@@ -62,7 +62,8 @@ function describe(table, step, readValues) {
     words = `${target} = ${step.value} by ${step.how} of ${last}`;
   }
   const rowLabel = table.rowLabels.get(step.i), colLabel = table.colLabels.get(step.j);
-  if (isChar(rowLabel) && isChar(colLabel) && table.rows > 1) {
+  // Two words compared character by character: the case says whether they matched.
+  if (isChar(rowLabel) && isChar(colLabel) && table.rows > 1 && ['match', 'max', 'min'].includes(step.how)) {
     words += `, since ${quote(rowLabel)} ${rowLabel === colLabel ? '=' : '≠'} ${quote(colLabel)}`;
   } else {
     // Headers that say more than the index: an item, a height, a denomination.
@@ -163,7 +164,7 @@ export function createView(container, round, context = {}) {
   const renderers = new Map();
   for (const t of tables.values()) {
     const m = models.get(t.name);
-    let widest = 2, headerWidest = 3;
+    let widest = 2, headerWidest = 5;
     for (const move of moves) if (move.table === t.name && move.value !== undefined) widest = Math.max(widest, move.value.length);
     for (const label of t.colLabels.values()) widest = Math.max(widest, label.length);
     for (const label of t.rowLabels.values()) headerWidest = Math.max(headerWidest, label.length);
@@ -197,7 +198,7 @@ export function createView(container, round, context = {}) {
     for (let j = 0; j < t.cols; j += 1) {
       const th = element('th', { scope: 'col' });
       th.append(element('span', { class: 'index' }, String(j)));
-      if (t.colLabels.has(j) && t.colLabels.get(j) !== String(j)) th.append(element('span', { class: 'label' }, t.colLabels.get(j)));
+      if (t.colLabels.has(j)) th.append(element('span', { class: 'label' }, t.colLabels.get(j)));
       head.append(th);
     }
     const thead = element('thead');
@@ -319,7 +320,7 @@ export function createView(container, round, context = {}) {
         const head = take(heads, h++, 'trace-head col');
         head.hidden = false;
         place(head, hw + j * cw, top, cw, hh);
-        head.textContent = `${j}${t.colLabels.has(j) && t.colLabels.get(j) !== String(j) ? ` ${t.colLabels.get(j)}` : ''}`;
+        head.textContent = `${j}${t.colLabels.has(j) ? ` ${t.colLabels.get(j)}` : ''}`;
       }
       place(corner, left, top, hw, hh);
       for (; n < pool.length; n += 1) pool[n].hidden = true;

@@ -136,6 +136,23 @@ function expectedWalk(steps, k, V) {
   return visited.map((seen, v) => ({ state: seen ? 'visited' : inFrontier[v] > 0 ? 'queued' : 'unseen', distance: distance[v] }));
 }
 
+// The queue (front first) or the stack (top last) after the first k steps, as
+// docs/trace.md defines them: breadth_walk's queue holds the vertices pushed
+// and not yet visited, hop_distance's those pushed and not yet popped,
+// depth_walk's stack those visited and not yet popped.
+function expectedFrontier(name, steps, k) {
+  const list = [];
+  for (const { name: event, fields } of steps.slice(0, k)) {
+    const v = Number(fields[0]);
+    if (name === 'depth_walk') {
+      if (event === 'visit') list.push(v);
+      else if (event === 'pop') list.splice(list.lastIndexOf(v), 1);
+    } else if (event === 'push') list.push(v);
+    else if (event === (name === 'breadth_walk' ? 'visit' : 'pop')) list.splice(list.indexOf(v), 1);
+  }
+  return list.length ? list.join(' ') : '(empty)';
+}
+
 // The vertices a step is about, as the view marks them.
 function currentVertices(event) {
   if (!event) return [];
@@ -165,11 +182,51 @@ async function walkThrough(count, check) {
 
 const timings = [];
 
+// ---- Random instances -------------------------------------------------------------
+
+// A small seeded generator, so that a failure names an input that repeats.
+function generator(seed) {
+  let state = seed >>> 0;
+  return (n) => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state % n;
+  };
+}
+
+// A graph of V vertices with repeated edges and self-loops, as the graph
+// programs read it (hop_distance: then a source).
+function randomGraph(name, seed) {
+  const pick = generator(seed);
+  const V = 6 + pick(8), E = V + pick(V);
+  const lines = [`${V} ${E}`];
+  for (let k = 0; k < E; ++k) lines.push(`${pick(V)} ${pick(V)}`);
+  if (name === 'hop_distance') lines.push(String(pick(V)));
+  return Buffer.from(lines.join('\n') + '\n');
+}
+
+// Two test cases of pairs as the greedy programs read them.
+function randomPairs(name, seed) {
+  const pick = generator(seed);
+  const lines = ['2'];
+  for (let c = 0; c < 2; ++c) {
+    const n = 3 + pick(6);
+    lines.push(String(n));
+    for (let k = 0; k < n; ++k) {
+      if (name === 'job_deadlines') lines.push(`${pick(5)} ${1 + pick(50)}`);
+      else if (name === 'fraction_fill') lines.push(`${1 + pick(30)} ${1 + pick(100)}`);
+      else { const start = pick(20); lines.push(`${start} ${start + 1 + pick(6)}`); }
+    }
+    if (name === 'fraction_fill') lines.push(String(pick(60)));
+  }
+  return Buffer.from(lines.join('\n') + '\n');
+}
+
 // ---- Graph walks ----------------------------------------------------------------
 
-for (const name of ['breadth_walk', 'depth_walk', 'hop_distance']) {
-  test(`${name}: every vertex's state, distance and mark follow the trace, and the walk ends as printed`, async () => {
-    const traceText = traceOf(name);
+for (const [name, label, input] of ['breadth_walk', 'depth_walk', 'hop_distance'].flatMap((name) => [
+  [name, 'its example', example(name)], [name, 'a random graph', randomGraph(name, 19 + name.length)]])) {
+  test(`${name} on ${label}: every vertex's state, distance and mark follow the trace, and the walk ends as printed`, async () => {
+    const traceText = traceOf(name, input);
     const steps = stepsOf(traceText);
     const words = await mount(name, traceText);
     assert.equal(words.length, steps.length, 'one step per event');
@@ -184,11 +241,12 @@ for (const name of ['breadth_walk', 'depth_walk', 'hop_distance']) {
         assert.deepEqual({ state, distance }, expected[vertex], `vertex ${vertex} after step ${k}`);
       const marked = drawn.vertices.filter((vertex) => vertex.current).map((vertex) => vertex.vertex).sort((a, b) => a - b);
       assert.deepEqual(marked, k > 0 ? currentVertices(steps[k - 1]) : [], `marked vertex after step ${k}`);
+      assert.equal(drawn.facts.frontier, expectedFrontier(name, steps, k), `the queue or stack after step ${k}`);
     });
-    timings.push([name, steps.length, slowest]);
+    timings.push([`${name} on ${label}`, steps.length, slowest]);
 
     // After the last step the walk is the printed one.
-    const output = printed(name);
+    const output = printed(name, input);
     const drawn = await showAndRead(steps.length);
     if (name === 'hop_distance') {
       const distances = output.trim().split(' ').map(Number);
@@ -252,9 +310,10 @@ test('island_tally: the grid holds the input, each counted corner is marked, and
 
 // ---- Greedy ------------------------------------------------------------------------
 
-for (const name of ['job_deadlines', 'fraction_fill', 'activity_pick']) {
-  test(`${name}: the sorted list and each decision follow the trace, and the last step states the printed result`, async () => {
-    const traceText = traceOf(name);
+for (const [name, label, input] of ['job_deadlines', 'fraction_fill', 'activity_pick'].flatMap((name) => [
+  [name, 'its example', example(name)], [name, 'random cases', randomPairs(name, 7 + name.length)]])) {
+  test(`${name} on ${label}: the sorted list and each decision follow the trace, and the last step states the printed result`, async () => {
+    const traceText = traceOf(name, input);
     const steps = stepsOf(traceText);
     const words = await mount(name, traceText);
     assert.equal(words.length, steps.length);
@@ -270,11 +329,11 @@ for (const name of ['job_deadlines', 'fraction_fill', 'activity_pick']) {
         assert.equal(row.decision, decided.get(row.pos) ?? null, `decision on ${row.pos} after step ${k}`);
       }
     });
-    timings.push([name, steps.length, slowest]);
+    timings.push([`${name} on ${label}`, steps.length, slowest]);
     const results = steps.filter((event) => event.name === 'result').map((event) => decode(event.fields[0]));
     assert.equal(steps[steps.length - 1].name, 'result', 'the run ends on its result');
     assert.match(words[words.length - 1], new RegExp(`\\b${results[results.length - 1].replace(/[.+]/g, '\\$&')}$`));
-    const lines = printed(name).trim().split('\n');
+    const lines = printed(name, input).trim().split('\n');
     assert.equal(results[results.length - 1], lines[lines.length - 1], 'the last result is the one printed');
   });
 }

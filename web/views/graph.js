@@ -387,18 +387,28 @@ function createGraphView(container, events, context) {
 
 function describeGraphStep(event, program) {
   const f = event.fields;
-  const into = program === 'depth_walk' ? 'goes on the stack' : 'joins the back of the queue';
-  const out = program === 'depth_walk' ? 'comes off the stack: its list is used up' : 'leaves the front of the queue';
+  const depth = program === 'depth_walk';
   switch (event.name) {
     case 'graph': return `A graph of ${f[0]} vertices and ${f[1]} edges`;
-    case 'edge': return `Edge ${f[0]}–${f[1]} added: ${f[1]} joins the list of ${f[0]}, ${f[0]} the list of ${f[1]}`;
+    case 'edge':
+      if (program === 'matrix_links') return `Edge ${f[0]}–${f[1]}: adj[${f[0]}][${f[1]}] and adj[${f[1]}][${f[0]}] become 1`;
+      return `Edge ${f[0]}–${f[1]} added: ${f[1]} joins the list of ${f[0]}, ${f[0]} the list of ${f[1]}`;
     case 'component': return `Component ${f[0]} starts at vertex ${f[1]}, the lowest vertex not yet reached`;
-    case 'push': return `Vertex ${f[0]} ${into}`;
-    case 'pop': return `Vertex ${f[0]} ${out}`;
-    case 'visit': return `Vertex ${f[0]} is printed`;
-    case 'distance': return `Vertex ${f[0]} is ${f[1]} ${f[1] === '1' ? 'edge' : 'edges'} from the source`;
+    case 'push': return `Vertex ${f[0]} is reached and joins the back of the queue`;
+    case 'pop':
+      if (depth) return `Vertex ${f[0]} comes off the stack: all its neighbours are done`;
+      return `Vertex ${f[0]} leaves the front of the queue; its neighbours are looked at`;
+    case 'visit':
+      if (depth) return `Vertex ${f[0]} is printed and goes on the stack: the walk goes on from it`;
+      return `Vertex ${f[0]} leaves the front of the queue and is printed`;
+    case 'distance':
+      if (f[1] === '0') return `Vertex ${f[0]} is the source: distance 0`;
+      return `Vertex ${f[0]} is ${f[1]} ${f[1] === '1' ? 'edge' : 'edges'} from the source`;
     case 'table': return `The table ${f[0]}: ${f[1]} rows, ${f[2]} columns`;
-    case 'cell': return `${f[0]}[${f[1]}][${f[2]}] = ${text(f[3] ?? '%')}`;
+    case 'cell':
+      if (f[4] === 'zero') return `${f[0]}[${f[1]}][${f[2]}] = ${text(f[3])}: the matrix starts empty`;
+      if (f[4] === 'fixed') return `${f[0]}[${f[1]}][${f[2]}] = ${text(f[3])}: vertices ${f[1]} and ${f[2]} are joined`;
+      return `${f[0]}[${f[1]}][${f[2]}] = ${text(f[3] ?? '%')}`;
     case 'neighbour': return `${f[1]} is printed as a neighbour of ${f[0]}, since adj[${f[0]}][${f[1]}] = 1`;
     case 'count': return `The walk found ${f[0]} ${f[0] === '1' ? 'component' : 'components'}`;
     default: return [event.name, ...f].join(' ');

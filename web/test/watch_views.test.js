@@ -423,6 +423,20 @@ test('a step list at the bound lists every step', async () => {
               `0 to the end in one jump ${times[0].toFixed(1)} ms, slowest single step ${slowest.toFixed(2)} ms`);
 });
 
+test('the bundled libraries carry their licence and build no code from text', () => {
+  const vendor = path.join(SITE, 'vendor');
+  const libraries = fs.readdirSync(vendor);
+  assert.ok(libraries.includes('d3-force'), 'the graph layout is bundled');
+  for (const library of libraries) {
+    const files = fs.readdirSync(path.join(vendor, library));
+    assert.ok(files.includes('LICENSE'), `${library} has its licence`);
+    for (const file of files.filter((name) => name.endsWith('.js'))) {
+      const code = fs.readFileSync(path.join(vendor, library, file), 'utf8');
+      assert.doesNotMatch(code, /\beval\s*\(|\bFunction\s*\(|document\.createElement\(\s*["']style/, `${library}/${file}`);
+    }
+  }
+});
+
 test('the views fit a 390 px screen, break no rule of the page policy and ask for nothing beyond the origin', async () => {
   for (const name of ['breadth_walk', 'matrix_links', 'island_tally', 'job_deadlines', 'tie_ranks']) {
     const count = (await mount(name, traceOf(name))).length;

@@ -138,7 +138,9 @@ function createGraphView(container, events, context) {
     if (edges.length > EDGE_LIMIT) line = null;
     else if (u === v) {
       const { x, y } = nodes[u];
-      line = svgElement('path', { d: `M ${x} ${y - 12} a 9 9 0 1 1 0.1 0`, class: 'edge loop', 'data-edge': `${u}-${v}` });
+      // A self-loop: an arc over the vertex, from its upper left to its upper right.
+      const d = `M ${(x - 5).toFixed(1)} ${(y - 10).toFixed(1)} a 7 7 0 1 1 10 0`;
+      line = svgElement('path', { d, class: 'edge loop', 'data-edge': `${u}-${v}` });
     } else {
       line = svgElement('line', {
         x1: nodes[u].x.toFixed(1), y1: nodes[u].y.toFixed(1), x2: nodes[v].x.toFixed(1), y2: nodes[v].y.toFixed(1),

@@ -6,6 +6,8 @@
 // here.
 import { text } from '../trace_events.js';
 
+const CHUNK = 500;
+
 function ensureStylesheet() {
   const href = new URL('./graph.css', import.meta.url).href;
   for (const link of document.querySelectorAll('link[rel="stylesheet"]')) if (link.href === href) return;
@@ -55,23 +57,31 @@ export function createView(container, round, context) {
   const events = round.events.filter((event) => event.name !== 'trace' && event.name !== 'end');
   const steps = events.map((event) => ({ text: describeStep(event, context.program), loc: `${event.file}:${event.line}` }));
 
+  // The list comes in parts of CHUNK steps, each an <ol> of its own that the
+  // browser lays out only while it is in view: a run at the trace's bound
+  // lists 100,000 steps, which laid out at once take seconds.
   const box = document.createElement('div');
   box.className = 'step-list-box';
   box.tabIndex = 0;
   box.setAttribute('role', 'region');
   box.setAttribute('aria-label', 'Every step of the run');
-  const list = document.createElement('ol');
-  list.className = 'step-list';
   const fragment = document.createDocumentFragment();
-  const items = steps.map((step, k) => {
+  const items = [];
+  let list = null;
+  steps.forEach((step, k) => {
+    if (k % CHUNK === 0) {
+      list = document.createElement('ol');
+      list.className = 'step-list';
+      list.start = k + 1;
+      fragment.append(list);
+    }
     const li = document.createElement('li');
     li.dataset.step = String(k + 1);
     li.textContent = step.text;
-    fragment.append(li);
-    return li;
+    list.append(li);
+    items.push(li);
   });
-  list.append(fragment);
-  box.append(list);
+  box.append(fragment);
   container.append(box);
 
   let marked = null;
@@ -82,7 +92,7 @@ export function createView(container, round, context) {
     if (!marked) { box.scrollTop = 0; return; }
     marked.setAttribute('aria-current', 'step');
     // Keeps the current step inside the list's own box; the page never scrolls.
-    const top = marked.offsetTop - list.offsetTop;
+    const top = marked.offsetTop;
     if (top < box.scrollTop || top + marked.offsetHeight > box.scrollTop + box.clientHeight)
       box.scrollTop = Math.max(0, top - box.clientHeight / 2);
   }

@@ -7,7 +7,7 @@
 // of the greedy rule is worked out here.
 import { text } from '../trace_events.js';
 
-const ROWS_SHOWN = 2000;   // rows drawn of a test case; the rest is counted
+const ROWS_SHOWN = 200;   // rows drawn at a time: the part of the list around the current step
 
 const COLUMNS = {
   job_deadlines: ['deadline', 'profit'],
@@ -90,26 +90,29 @@ export function createView(container, round, context) {
   root.append(heading, box, more, facts);
   container.append(root);
 
-  let shownCase = -1, shown = 0, rows = [], markedRow = null;
+  // The rows drawn: positions firstRow to firstRow + ROWS_SHOWN - 1 of case shownCase.
+  let shownCase = -1, firstRow = 0, shown = 0, rows = [], markedRow = null;
 
-  function buildCase(c) {
+  function buildRows(c, from) {
     shownCase = c;
+    firstRow = from;
     body.replaceChildren();
     rows = [];
     const item = cases[c];
     heading.textContent = `Test case ${item.number}`;
-    const n = Math.min(item.items.length, ROWS_SHOWN);
-    for (let pos = 0; pos < n; ++pos) {
+    const end = Math.min(item.items.length, from + ROWS_SHOWN);
+    for (let pos = from; pos < end; ++pos) {
       const row = element('tr', { 'data-pos': String(pos) });
       row.append(element('td', {}, String(pos)), element('td'), element('td'), element('td', { class: 'decision' }));
       body.append(row);
       rows.push(row);
     }
-    more.textContent = item.items.length > ROWS_SHOWN ? `Only the first ${ROWS_SHOWN} of ${item.items.length} are drawn.` : '';
+    more.textContent = item.items.length > ROWS_SHOWN
+      ? `Positions ${from} to ${end - 1} of ${item.items.length} are drawn: the part around the current step.` : '';
   }
 
   function drawRow(c, pos, k) {
-    const row = rows[pos];
+    const row = rows[pos - firstRow];
     if (!row) return;
     const item = cases[c];
     const [, cellFirst, cellSecond, cellDecision] = row.children;
@@ -147,9 +150,11 @@ export function createView(container, round, context) {
     k = Math.max(0, Math.min(events.length, Math.trunc(k) || 0));
     const c = k === 0 ? 0 : caseOfStep[k - 1];
     if (cases.length === 0) { heading.textContent = 'No test case'; resultText.textContent = ''; shown = k; return; }
-    if (c !== shownCase) {
-      buildCase(c);
-      for (let pos = 0; pos < rows.length; ++pos) drawRow(c, pos, k);
+    const at = k > 0 && posOfStep[k - 1] >= 0 ? posOfStep[k - 1] : -1;
+    const from = at >= 0 ? at - (at % ROWS_SHOWN) : c === shownCase ? firstRow : 0;
+    if (c !== shownCase || from !== firstRow) {
+      buildRows(c, from);
+      for (let pos = from; pos < from + rows.length; ++pos) drawRow(c, pos, k);
     } else {
       const [low, high] = shown < k ? [shown, k] : [k, shown];
       for (let s = low; s < high; ++s) {
@@ -160,7 +165,7 @@ export function createView(container, round, context) {
     }
     shown = k;
     if (markedRow) markedRow.removeAttribute('data-current');
-    markedRow = k > 0 && posOfStep[k - 1] >= 0 ? rows[posOfStep[k - 1]] || null : null;
+    markedRow = at >= 0 ? rows[at - firstRow] || null : null;
     if (markedRow) markedRow.setAttribute('data-current', 'true');
     if (program === 'job_deadlines') slotsText.textContent = slotsAt(c, k);
     const item = cases[c];

@@ -7,6 +7,7 @@
 // of the greedy rule is worked out here.
 import { text } from '../trace_events.js';
 
+const SLOTS_SHOWN = 40;   // slots listed by name; past that their number
 const ROWS_SHOWN = 200;   // rows drawn at a time: the part of the list around the current step
 
 const COLUMNS = {
@@ -41,13 +42,15 @@ export function createView(container, round, context) {
   let current = null;
   const posOfStep = new Int32Array(events.length).fill(-1);
   const replacedOfStep = new Int32Array(events.length).fill(-1);   // the job a slot step put out
+  const takenAfter = new Int32Array(events.length);                 // slots holding a job after the step
   const caseOfStep = new Int32Array(events.length);
   const steps = [];
   for (let k = 0; k < events.length; ++k) {
     const event = events[k], f = event.fields;
     if (event.name === 'case' || !current) {
       current = { number: event.name === 'case' ? f[0] : '1', start: k, items: [], itemStep: [], decisionStep: [],
-                  slots: new Map(), lastPicked: -1, result: null, resultStep: -1, replacedBy: [] };
+                  slots: new Map(), lastPicked: -1, result: null, resultStep: -1, replacedBy: [],
+                  firstDecision: -1, taken: 0 };
       cases.push(current);
     }
     caseOfStep[k] = cases.length - 1;
@@ -59,14 +62,17 @@ export function createView(container, round, context) {
     } else if (DECISIONS.has(event.name)) {
       current.decisionStep[pos] = k;
       posOfStep[k] = pos;
+      if (current.firstDecision < 0) current.firstDecision = k;
       if (event.name === 'slot') {
         const held = current.slots.get(Number(f[1]));
         if (held !== undefined) { replacedOfStep[k] = held; current.replacedBy[held] = [k, pos]; }
+        else current.taken++;
       }
     } else if (event.name === 'result') {
       current.result = text(f[0]);
       current.resultStep = k;
     }
+    takenAfter[k] = current.taken;
     steps.push({ text: describe(event, current, first, second), loc: `${event.file}:${event.line}` });
   }
 
@@ -133,17 +139,21 @@ export function createView(container, round, context) {
     }
   }
 
+  // The slots that hold a job after step k, in slot order; past SLOTS_SHOWN
+  // of them only their number.
   function slotsAt(c, k) {
     const item = cases[c];
+    const taken = k > item.start ? takenAfter[k - 1] : 0;
+    if (taken === 0) return '(none taken)';
+    if (taken > SLOTS_SHOWN) return `${taken} slots taken`;
     const slots = new Map();
-    for (let s = item.start; s < k && caseOfStep[s] === c; ++s) {
+    for (let s = item.firstDecision; s < k && caseOfStep[s] === c; ++s) {
       const event = events[s];
       if (event.name === 'slot') slots.set(Number(event.fields[1]), Number(event.fields[0]));
     }
     if (slots.size === 0) return '(none taken)';
-    const taken = [...slots.entries()].sort((a, b) => a[0] - b[0]);
-    const words = taken.slice(0, 40).map(([slot, pos]) => `${slot}: profit ${text(item.items[pos]?.[1] ?? '?')}`);
-    return words.join(', ') + (taken.length > 40 ? ` … (${taken.length} slots taken)` : '');
+    const held = [...slots.entries()].sort((a, b) => a[0] - b[0]);
+    return held.map(([slot, pos]) => `${slot}: profit ${text(item.items[pos]?.[1] ?? '?')}`).join(', ');
   }
 
   function show(k) {

@@ -70,7 +70,9 @@ function traceOf(name, input = example(name)) {
   const program = path.join(NATIVE, 'trace', name);
   assert.ok(fs.existsSync(program), `no ${program}: build the default preset first`);
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'trace-')), `${name}.trace`);
-  const run = spawnSync(program, [], { input, env: { ...process.env, EXERCISE_TRACE_FILE: file }, timeout: 60000 });
+  const run = spawnSync(program, [], {
+    input, env: { ...process.env, EXERCISE_TRACE_FILE: file }, timeout: 60000, maxBuffer: 1 << 28,
+  });
   assert.equal(run.status, 0, `${name} traced`);
   const text = fs.readFileSync(file, 'latin1');
   fs.rmSync(path.dirname(file), { recursive: true });
@@ -400,6 +402,19 @@ test('a walk at the bound is drawn to its end and back', async () => {
   }
   console.log(`# redraw: breadth_walk, ${V}-vertex path, ${count} steps: mounted in ${mounted} ms, ` +
               `0 to the end in one jump ${jump.toFixed(1)} ms, slowest single step ${slowest.toFixed(2)} ms`);
+});
+
+test('a graph of a million vertices, its walk cut at the bound, draws the vertices its trace names', async () => {
+  const traceText = traceOf('breadth_walk', Buffer.from('1000000 0\n'));
+  const steps = stepsOf(traceText);
+  const named = new Set(steps.filter((event) => ['push', 'visit'].includes(event.name)).map((event) => event.fields[0]));
+  const count = (await mount('breadth_walk', traceText)).length;
+  assert.equal(count, steps.length);
+  await page.evaluate((k) => window.showTimed(k), count);
+  const drawn = await page.$$eval('#watch [data-vertex]', (nodes) => nodes.map((node) => [node.dataset.vertex, node.dataset.state]));
+  assert.deepEqual(drawn.map(([vertex]) => vertex).sort(), [...named].sort());
+  const visits = steps.filter((event) => event.name === 'visit').length;
+  assert.equal(drawn.filter(([, state]) => state === 'visited').length, visits);
 });
 
 test('a step list at the bound lists every step', async () => {

@@ -23,6 +23,7 @@ const SVG = 'http://www.w3.org/2000/svg';
 const COLOURS = 6;           // component colours in graph.css, reused in turn
 const LAYOUT_LIMIT = 400;    // above this many vertices they sit on a grid, unlaid
 const EDGE_LIMIT = 4000;     // above this many distinct edges none is drawn
+const DRAW_LIMIT = 40000;    // above this many vertices only those the trace names are drawn
 const SHOWN = 40;            // entries of the queue and the order shown in full
 
 // The views' stylesheet, linked once (a file of the site: the page's policy
@@ -87,7 +88,6 @@ function layout(V, pairs) {
 function createGraphView(container, events, context) {
   const program = context.program;
   const stack = program === 'depth_walk';
-  const frontierName = stack ? 'stack' : 'queue';
 
   // The graph as the run reported it: its vertex count and every edge added.
   let V = 0;
@@ -116,41 +116,63 @@ function createGraphView(container, events, context) {
   });
   const hasVisits = events.some((event) => event.name === 'visit');
 
+  // Vertices are kept by index: the vertex itself, or, for a graph of more
+  // than DRAW_LIMIT vertices (its walk cut at the trace's bound), the place of
+  // the vertex among those the trace names, the only ones drawn.
+  let ids = null, dense = null;
+  if (V > DRAW_LIMIT) {
+    const named = new Set();
+    for (const [u, v] of edges) named.add(u).add(v);
+    for (const event of events) {
+      const f = event.fields;
+      if (['push', 'pop', 'visit', 'distance'].includes(event.name)) named.add(int(f[0]));
+      else if (event.name === 'component') named.add(int(f[1]));
+      else if (event.name === 'neighbour') named.add(int(f[0])).add(int(f[1]));
+    }
+    ids = [...named].filter((v) => Number.isInteger(v) && v >= 0 && v < V).sort((a, b) => a - b);
+    dense = new Map(ids.map((v, i) => [v, i]));
+  }
+  const n = ids ? ids.length : V;
+  const at = ids ? (v) => dense.get(v) ?? -1 : (v) => (Number.isInteger(v) && v >= 0 && v < V ? v : -1);
+  const idOf = ids ? (i) => ids[i] : (i) => i;
+
   // ---- The drawing
   const root = element('div', { class: 'graph-view' });
   const figure = element('div', { class: 'graph-figure' });
   root.append(figure);
-  const nodes = layout(V, edges);
+  const nodes = layout(n, edges.map(([u, v]) => [at(u), at(v)]));
   const xs = nodes.map((node) => node.x), ys = nodes.map((node) => node.y);
   const pad = 24;
   const minX = Math.min(0, ...xs) - pad, minY = Math.min(0, ...ys) - pad;
   const width = Math.max(...xs, 0) - minX + pad, height = Math.max(...ys, 0) - minY + pad;
   const svg = svgElement('svg', {
     class: 'graph-drawing', viewBox: `${minX.toFixed(1)} ${minY.toFixed(1)} ${width.toFixed(1)} ${height.toFixed(1)}`,
-    role: 'img', 'aria-label': `The graph: ${V} vertices, ${edges.length} distinct edges`,
+    role: 'img', 'aria-label': `The graph: ${V} vertices${ids ? ` (${n} named by the trace drawn)` : ''}, ${edges.length} distinct edges`,
   });
   const edgeLayer = svgElement('g', { class: 'edges' });
   const vertexLayer = svgElement('g', { class: 'vertices' });
   svg.append(edgeLayer, vertexLayer);
   figure.append(svg);
-  const edgeNodes = edges.map(([u, v]) => {
+  const edgeNodes = edges.map(([realU, realV]) => {
+    const [u, v] = [at(realU), at(realV)];
     let line;
     if (edges.length > EDGE_LIMIT) line = null;
     else if (u === v) {
       const { x, y } = nodes[u];
       // A self-loop: an arc over the vertex, from its upper left to its upper right.
       const d = `M ${(x - 5).toFixed(1)} ${(y - 10).toFixed(1)} a 7 7 0 1 1 10 0`;
-      line = svgElement('path', { d, class: 'edge loop', 'data-edge': `${u}-${v}` });
+      line = svgElement('path', { d, class: 'edge loop', 'data-edge': `${realU}-${realV}` });
     } else {
       line = svgElement('line', {
         x1: nodes[u].x.toFixed(1), y1: nodes[u].y.toFixed(1), x2: nodes[v].x.toFixed(1), y2: nodes[v].y.toFixed(1),
-        class: 'edge', 'data-edge': `${u}-${v}`,
+        class: 'edge', 'data-edge': `${realU}-${realV}`,
       });
     }
     if (line) { line.setAttribute('data-added', 'false'); edgeLayer.append(line); }
     return line;
   });
-  const vertexNodes = nodes.map(({ x, y }, v) => {
+  const vertexNodes = nodes.map(({ x, y }, i) => {
+    const v = idOf(i);
     const group = svgElement('g', { class: 'vertex', 'data-vertex': String(v), 'data-state': 'unseen' });
     group.append(svgElement('circle', { cx: x.toFixed(1), cy: y.toFixed(1), r: '11' }));
     const label = svgElement('text', { x: x.toFixed(1), y: y.toFixed(1), class: 'vertex-label', dy: '0.35em' });
@@ -197,10 +219,10 @@ function createGraphView(container, events, context) {
   container.append(root);
 
   // ---- The state and its steps
-  const frontierCount = new Int32Array(V);    // times a vertex is in the queue or on the stack
-  const visited = new Uint8Array(V);          // printed (or, without visit events, taken from the queue)
-  const distance = new Float64Array(V).fill(NaN);
-  const component = new Int32Array(V).fill(-1);
+  const frontierCount = new Int32Array(n);    // times a vertex is in the queue or on the stack
+  const visited = new Uint8Array(n);          // printed (or, without visit events, taken from the queue)
+  const distance = new Float64Array(n).fill(NaN);
+  const component = new Int32Array(n).fill(-1);
   const edgeAdded = new Int32Array(edges.length);
   const cellValue = matrix ? new Array(matrix.rows * matrix.cols).fill(null) : null;
   const frontier = [];                        // queue from `head`, or stack
@@ -210,7 +232,7 @@ function createGraphView(container, events, context) {
   // What a step overwrote, to undo it.
   const undo = new Array(events.length);
   const dirtyVertices = new Set(), dirtyEdges = new Set(), dirtyCells = new Set();
-  const inRange = (v) => v >= 0 && v < V;
+  const inRange = (i) => i >= 0;
   const colour = (v) => {
     if (component[v] < 0 && currentComponent >= 0) { component[v] = currentComponent; return true; }
     return false;
@@ -227,7 +249,7 @@ function createGraphView(container, events, context) {
 
   function apply(k) {
     const event = events[k], f = event.fields, name = event.name;
-    const v = int(f[0]);
+    const v = at(int(f[0]));
     if (edgeOfStep[k] >= 0) { edgeAdded[edgeOfStep[k]]++; dirtyEdges.add(edgeOfStep[k]); }
     if (name === 'cell' && cellNodes && f[0] === matrix.name) {
       const index = int(f[1]) * matrix.cols + int(f[2]);
@@ -243,7 +265,7 @@ function createGraphView(container, events, context) {
       undo[k] = components;
       components = int(f[0]);
     } else if (name === 'neighbour') {
-      const j = int(f[1]);
+      const j = at(int(f[1]));
       if (!inRange(j)) return;
       undo[k] = visited[j];
       visited[j] = 1;
@@ -258,18 +280,18 @@ function createGraphView(container, events, context) {
       if (!inRange(v)) return;
       const saved = { at: -1, entered: false, marked: false, coloured: false };
       if (leaves(name)) {
-        let at;
-        if (stack) at = frontier.lastIndexOf(v);
-        else at = frontier[head] === v ? head : frontier.indexOf(v, head);
-        if (at >= 0) {
-          if (!stack && at === head) head++;
-          else frontier.splice(at, 1);
+        let place;
+        if (stack) place = frontier.lastIndexOf(v);
+        else place = frontier[head] === v ? head : frontier.indexOf(v, head);
+        if (place >= 0) {
+          if (!stack && place === head) head++;
+          else frontier.splice(place, 1);
           frontierCount[v]--;
-          saved.at = at;
+          saved.at = place;
         }
       }
       if (enters(name)) { frontier.push(v); frontierCount[v]++; saved.entered = true; }
-      if (marks(name) && !visited[v]) { visited[v] = 1; order.push(v); saved.marked = true; }
+      if (marks(name) && !visited[v]) { visited[v] = 1; order.push(idOf(v)); saved.marked = true; }
       if (saved.entered || saved.marked) saved.coloured = colour(v);
       undo[k] = saved;
       dirtyVertices.add(v);
@@ -278,7 +300,7 @@ function createGraphView(container, events, context) {
 
   function revert(k) {
     const event = events[k], f = event.fields, name = event.name;
-    const v = int(f[0]);
+    const v = at(int(f[0]));
     const saved = undo[k];
     if (edgeOfStep[k] >= 0) { edgeAdded[edgeOfStep[k]]--; dirtyEdges.add(edgeOfStep[k]); }
     if (saved === undefined) return;
@@ -291,7 +313,7 @@ function createGraphView(container, events, context) {
     } else if (name === 'count') {
       components = saved;
     } else if (name === 'neighbour') {
-      const j = int(f[1]);
+      const j = at(int(f[1]));
       visited[j] = saved;
       order.pop();
       dirtyVertices.add(j);
@@ -319,10 +341,10 @@ function createGraphView(container, events, context) {
     if (k === 0) return;
     const event = events[k - 1], f = event.fields;
     const mark = (node) => { if (node) { node.setAttribute('data-current', 'true'); marked.push(node); } };
-    if (['push', 'pop', 'visit', 'distance'].includes(event.name)) mark(vertexNodes[int(f[0])]?.group);
-    else if (event.name === 'component') mark(vertexNodes[int(f[1])]?.group);
+    if (['push', 'pop', 'visit', 'distance'].includes(event.name)) mark(vertexNodes[at(int(f[0]))]?.group);
+    else if (event.name === 'component') mark(vertexNodes[at(int(f[1]))]?.group);
     else if (event.name === 'neighbour') {
-      mark(vertexNodes[int(f[0])]?.group); mark(vertexNodes[int(f[1])]?.group);
+      mark(vertexNodes[at(int(f[0]))]?.group); mark(vertexNodes[at(int(f[1]))]?.group);
       if (cellNodes) mark(cellNodes[int(f[0]) * matrix.cols + int(f[1])]);
     } else if (event.name === 'cell' && cellNodes && f[0] === matrix.name) {
       mark(cellNodes[int(f[1]) * matrix.cols + int(f[2])]);
@@ -340,9 +362,9 @@ function createGraphView(container, events, context) {
   }
 
   // What each vertex shows, so that a redraw writes only what changed.
-  const drawnState = new Array(V).fill('unseen');
-  const drawnDistance = new Float64Array(V).fill(NaN);
-  const drawnComponent = new Int32Array(V).fill(-1);
+  const drawnState = new Array(n).fill('unseen');
+  const drawnDistance = new Float64Array(n).fill(NaN);
+  const drawnComponent = new Int32Array(n).fill(-1);
   const setText = (node, value) => { if (node.textContent !== value) node.textContent = value; };
 
   function redraw(k) {
@@ -367,14 +389,15 @@ function createGraphView(container, events, context) {
     }
     dirtyVertices.clear(); dirtyEdges.clear(); dirtyCells.clear();
     markCurrent(k);
-    setText(frontierText, listText(stack ? frontier : frontier.slice(head, head + SHOWN + 1), frontier.length - (stack ? 0 : head)));
+    const waiting = stack ? frontier : frontier.slice(head, head + SHOWN + 1);
+    setText(frontierText, listText(ids ? waiting.map(idOf) : waiting, frontier.length - (stack ? 0 : head)));
     setText(orderText, listText(order, order.length));
     setText(countText, String(components));
   }
 
   const steps = events.map((event) => ({ text: describeGraphStep(event, program), loc: loc(event) }));
   let shown = 0;
-  for (let v = 0; v < V; ++v) dirtyVertices.add(v);
+  for (let v = 0; v < n; ++v) dirtyVertices.add(v);
   redraw(0);
   return {
     steps,

@@ -1,0 +1,41 @@
+# The libraries the practice page bundles, from web/node_modules (`npm ci` in
+# web/, versions locked in web/package-lock.json): each one's browser bundle and
+# its LICENSE go to site/vendor/<library>/, so the page loads nothing from
+# elsewhere.
+#
+# d3-force lays out the graphs; d3-dispatch, d3-quadtree and d3-timer are the
+# parts of it that it loads as globals of their own.
+
+set(site_libraries d3-dispatch d3-quadtree d3-timer d3-force)
+
+set(library_copies)
+set(library_files)
+set(libraries_missing)
+foreach(library ${site_libraries})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/node_modules/${library})
+  if(NOT EXISTS ${dir}/dist/${library}.min.js)
+    list(APPEND libraries_missing ${library})
+    continue()
+  endif()
+  list(APPEND library_files ${dir}/dist/${library}.min.js ${dir}/LICENSE)
+  list(APPEND library_copies
+       COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/vendor/${library}
+       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dir}/dist/${library}.min.js ${dir}/LICENSE
+               ${site}/vendor/${library}/)
+endforeach()
+if(libraries_missing)
+  list(JOIN libraries_missing ", " libraries_missing)
+  if("$ENV{CI}" STREQUAL "true")
+    message(FATAL_ERROR "site libraries: ${libraries_missing} missing (npm ci in web/)")
+  endif()
+  message(WARNING "site libraries: ${libraries_missing} missing (npm ci in web/): the graph view will not load")
+endif()
+
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/site_libraries.stamp
+  ${library_copies}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/site_libraries.stamp
+  DEPENDS ${library_files} ${CMAKE_CURRENT_SOURCE_DIR}/package-lock.json
+  COMMENT "Site libraries in ${site}/vendor"
+  VERBATIM)
+add_custom_target(site_libraries ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/site_libraries.stamp)

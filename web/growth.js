@@ -11,8 +11,8 @@
 
 import { startRun, concat } from './run.js';
 import { answerOf } from './programs.js';
+import { svgElement } from './dom.js';
 
-const SVG = 'http://www.w3.org/2000/svg';
 // A run between these is repeated (the fastest of three counts): below, the
 // time is start-up and the timer's grain; above, one run is steady enough.
 const REPEAT_MS = [2, 100];
@@ -103,13 +103,6 @@ export function startGrowth(program, box, chart, capMs, linear = () => false) {
 
 // ---- The chart ----------------------------------------------------------------
 
-function node(name, attributes, text) {
-  const element = document.createElementNS(SVG, name);
-  for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, String(value));
-  if (text !== undefined) element.textContent = text;
-  return element;
-}
-
 // Powers of ten from below `low` to above `high`, as the ends and ticks of a log axis.
 function decades(low, high) {
   const first = Math.floor(Math.log10(low)), last = Math.max(first + 1, Math.ceil(Math.log10(high)));
@@ -144,32 +137,32 @@ function drawChart(chart, series, sizeLabel, capMs, linear) {
     x = (size) => left + (Math.log10(size) - xs[0]) / (xs[xs.length - 1] - xs[0]) * (width - left - right);
   }
 
-  const svg = node('svg', { viewBox: `0 0 ${width} ${height}`, role: 'img', class: 'growth-chart' });
-  svg.append(node('title', {}, `Time (log scale) against size (${linear ? 'linear' : 'log'} scale): ` +
+  const svg = svgElement('svg', { viewBox: `0 0 ${width} ${height}`, role: 'img', class: 'growth-chart' });
+  svg.append(svgElement('title', {}, `Time (log scale) against size (${linear ? 'linear' : 'log'} scale): ` +
                   series.map((one) => one.label).join(', ')));
   for (const [value, text] of xTicks) {
-    svg.append(node('line', { x1: x(value), x2: x(value), y1: top, y2: height - bottom, class: 'grid' }));
-    svg.append(node('text', { x: x(value), y: height - bottom + 16, 'text-anchor': 'middle', class: 'tick' }, text));
+    svg.append(svgElement('line', { x1: x(value), x2: x(value), y1: top, y2: height - bottom, class: 'grid' }));
+    svg.append(svgElement('text', { x: x(value), y: height - bottom + 16, 'text-anchor': 'middle', class: 'tick' }, text));
   }
   for (const power of ys) {
-    svg.append(node('line', { x1: left, x2: width - right, y1: y(10 ** power), y2: y(10 ** power), class: 'grid' }));
-    svg.append(node('text', { x: left - 6, y: y(10 ** power) + 4, 'text-anchor': 'end', class: 'tick' }, tickText(power)));
+    svg.append(svgElement('line', { x1: left, x2: width - right, y1: y(10 ** power), y2: y(10 ** power), class: 'grid' }));
+    svg.append(svgElement('text', { x: left - 6, y: y(10 ** power) + 4, 'text-anchor': 'end', class: 'tick' }, tickText(power)));
   }
-  svg.append(node('line', { x1: left, x2: width - right, y1: y(capMs), y2: y(capMs), class: 'cap' }));
-  svg.append(node('text', { x: width - right - 4, y: y(capMs) - 4, 'text-anchor': 'end', class: 'tick' }, `cap ${formatMs(capMs)}`));
-  svg.append(node('text', { x: (left + width - right) / 2, y: height - 20, 'text-anchor': 'middle', class: 'axis' },
+  svg.append(svgElement('line', { x1: left, x2: width - right, y1: y(capMs), y2: y(capMs), class: 'cap' }));
+  svg.append(svgElement('text', { x: width - right - 4, y: y(capMs) - 4, 'text-anchor': 'end', class: 'tick' }, `cap ${formatMs(capMs)}`));
+  svg.append(svgElement('text', { x: (left + width - right) / 2, y: height - 20, 'text-anchor': 'middle', class: 'axis' },
                   `${sizeLabel} (${linear ? 'linear scale, to the recursion\'s largest' : 'log scale'})`));
-  svg.append(node('text', { x: 14, y: (top + height - bottom) / 2, 'text-anchor': 'middle', class: 'axis',
+  svg.append(svgElement('text', { x: 14, y: (top + height - bottom) / 2, 'text-anchor': 'middle', class: 'axis',
                             transform: `rotate(-90 14 ${(top + height - bottom) / 2})` }, 'time in ms (log scale)'));
   series.forEach((one, index) => {
-    const group = node('g', { class: `series-${one.name}` });
+    const group = svgElement('g', { class: `series-${one.name}` });
     const points = shown(one.points);
     if (points.length > 1)
-      group.append(node('polyline', { points: points.map(([size, ms]) => `${x(size)},${y(ms)}`).join(' '), class: 'curve' }));
-    for (const [size, ms] of points) group.append(node('circle', { cx: x(size), cy: y(ms), r: 3, class: 'point' }));
+      group.append(svgElement('polyline', { points: points.map(([size, ms]) => `${x(size)},${y(ms)}`).join(' '), class: 'curve' }));
+    for (const [size, ms] of points) group.append(svgElement('circle', { cx: x(size), cy: y(ms), r: 3, class: 'point' }));
     const legendY = top + 14 + 18 * index;
-    group.append(node('line', { x1: left + 12, x2: left + 36, y1: legendY - 4, y2: legendY - 4, class: 'curve' }));
-    group.append(node('text', { x: left + 42, y: legendY, class: 'legend' }, one.label));
+    group.append(svgElement('line', { x1: left + 12, x2: left + 36, y1: legendY - 4, y2: legendY - 4, class: 'curve' }));
+    group.append(svgElement('text', { x: left + 42, y: legendY, class: 'legend' }, one.label));
     svg.append(group);
   });
   chart.replaceChildren(svg);

@@ -12,6 +12,7 @@
 // page as text, never as HTML.
 
 import { parseTrace, rounds as splitRounds } from './trace_events.js';
+import { element, ensureStylesheet } from './dom.js';
 
 // The view module of each program; a table program's recursion round is drawn
 // as a call tree instead.
@@ -71,22 +72,10 @@ function locOf(loc) {
   return colon > 0 ? { file: loc.slice(0, colon), line: Number(loc.slice(colon + 1)) } : null;
 }
 
-function element(tag, attributes = {}, text = '') {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
-  if (text) node.textContent = text;
-  return node;
-}
-
-// The style sheets of the views, added once to the document (a link to a
-// file of the site, which the page's Content-Security-Policy allows).
+// The style sheets of the views, added once to the document.
 function ensureStyles(base, program) {
   const kind = VIEW_OF.get(program) === 'table' ? 'table' : 'graph';
-  for (const sheet of ['watch.css', `views/${kind}.css`]) {
-    const href = new URL(sheet, base).href;
-    if ([...document.querySelectorAll('link[rel="stylesheet"]')].some((link) => link.href === href)) continue;
-    document.head.append(element('link', { rel: 'stylesheet', href }));
-  }
+  for (const sheet of ['watch.css', `views/${kind}.css`]) ensureStylesheet(new URL(sheet, base).href);
 }
 
 const BASE = new URL('.', import.meta.url);

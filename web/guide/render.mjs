@@ -284,7 +284,7 @@ export function render({ source, site, programs, pageUrl = '', webView = '', Mar
 <meta http-equiv="Content-Security-Policy" content="${CSP}">
 <title>${escapeHtml(pageTitle(tokens))}</title>
 <link rel="stylesheet" href="${style}">
-<link rel="icon" href="data:,">
+<link rel="icon" href="${relative(out, 'icon.svg')}" type="image/svg+xml">
 </head>
 <body class="guide">
 <nav class="site"><a href="${relative(out, 'index.html')}">Practice page</a> · <a href="${relative(out, 'guide/index.html')}">Guide</a></nav>

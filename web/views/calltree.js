@@ -8,15 +8,9 @@
 // learner steps back, so that a step costs the same however large the run.
 // Beyond MOST_NODES calls the tree stops growing (a run that large is no tree
 // to read); the steps go on in words.
+import { element } from '../dom.js';
 
 const MOST_NODES = 4000;
-
-function element(tag, attributes = {}, content = '') {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
-  if (content) node.textContent = content;
-  return node;
-}
 
 // "3,2" as the program's call reads: reclcs(3, 2).
 const callText = (fn, args) => `${fn}(${args.split(',').join(', ')})`;

@@ -17,9 +17,9 @@ import '../vendor/d3-quadtree/d3-quadtree.min.js';
 import '../vendor/d3-timer/d3-timer.min.js';
 import '../vendor/d3-force/d3-force.min.js';
 import { text } from '../trace_events.js';
+import { element, svgElement, ensureStylesheet } from '../dom.js';
 
 const d3 = globalThis.d3;
-const SVG = 'http://www.w3.org/2000/svg';
 const COLOURS = 6;           // component colours in graph.css, reused in turn
 const LAYOUT_LIMIT = 400;    // above this many vertices they sit on a grid, unlaid
 const EDGE_LIMIT = 4000;     // above this many distinct edges none is drawn
@@ -28,24 +28,6 @@ const SHOWN = 40;            // entries of the queue and the order shown in full
 
 // The views' stylesheet, linked once (a file of the site: the page's policy
 // allows no <style> element).
-function ensureStylesheet() {
-  const href = new URL('./graph.css', import.meta.url).href;
-  for (const link of document.querySelectorAll('link[rel="stylesheet"]')) if (link.href === href) return;
-  document.head.append(Object.assign(document.createElement('link'), { rel: 'stylesheet', href }));
-}
-
-function element(name, attributes = {}, content = '') {
-  const node = document.createElement(name);
-  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
-  if (content) node.textContent = content;
-  return node;
-}
-
-function svgElement(name, attributes = {}) {
-  const node = document.createElementNS(SVG, name);
-  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
-  return node;
-}
 
 const int = (field) => Number(field);
 const loc = (event) => `${event.file}:${event.line}`;
@@ -56,7 +38,7 @@ function stepEvents(round) {
 }
 
 export function createView(container, round, context) {
-  ensureStylesheet();
+  ensureStylesheet(new URL('./graph.css', import.meta.url).href);
   const events = stepEvents(round);
   if (context.program === 'island_tally') return createGridView(container, events, context);
   return createGraphView(container, events, context);

@@ -6,6 +6,7 @@
 // result. The reasons are read off the reported items and decisions; nothing
 // of the greedy rule is worked out here.
 import { text } from '../trace_events.js';
+import { element, ensureStylesheet } from '../dom.js';
 
 const SLOTS_SHOWN = 40;   // slots listed by name; past that their number
 const ROWS_SHOWN = 200;   // rows drawn at a time: the part of the list around the current step
@@ -17,21 +18,8 @@ const COLUMNS = {
 };
 const DECISIONS = new Set(['slot', 'noslot', 'whole', 'cut', 'pick', 'skip']);
 
-function ensureStylesheet() {
-  const href = new URL('./graph.css', import.meta.url).href;
-  for (const link of document.querySelectorAll('link[rel="stylesheet"]')) if (link.href === href) return;
-  document.head.append(Object.assign(document.createElement('link'), { rel: 'stylesheet', href }));
-}
-
-function element(name, attributes = {}, content = '') {
-  const node = document.createElement(name);
-  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
-  if (content) node.textContent = content;
-  return node;
-}
-
 export function createView(container, round, context) {
-  ensureStylesheet();
+  ensureStylesheet(new URL('./graph.css', import.meta.url).href);
   const program = context.program;
   const [first, second] = COLUMNS[program] || ['first', 'second'];
   const events = round.events.filter((event) => event.name !== 'trace' && event.name !== 'end');

@@ -5,14 +5,9 @@
 // listed as its name and fields, so a new trace point shows without a change
 // here.
 import { text } from '../trace_events.js';
+import { ensureStylesheet } from '../dom.js';
 
 const CHUNK = 500;
-
-function ensureStylesheet() {
-  const href = new URL('./graph.css', import.meta.url).href;
-  for (const link of document.querySelectorAll('link[rel="stylesheet"]')) if (link.href === href) return;
-  document.head.append(Object.assign(document.createElement('link'), { rel: 'stylesheet', href }));
-}
 
 // A byte given as its number, with its character where it has a visible one.
 function byteWords(number) {
@@ -53,7 +48,7 @@ export function describeStep(event, program = '') {
 }
 
 export function createView(container, round, context) {
-  ensureStylesheet();
+  ensureStylesheet(new URL('./graph.css', import.meta.url).href);
   const events = round.events.filter((event) => event.name !== 'trace' && event.name !== 'end');
   const steps = events.map((event) => ({ text: describeStep(event, context.program), loc: `${event.file}:${event.line}` }));
 

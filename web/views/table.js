@@ -10,17 +10,11 @@
 // step costs the same on a 3 x 3 table as on one of the largest traces.
 
 import { text } from '../trace_events.js';
+import { element } from '../dom.js';
 
 // A table of more cells than this is drawn as a window: only the cells in
 // sight of its box are elements.
 const MOST_CELLS = 3000;
-
-function element(tag, attributes = {}, content = '') {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
-  if (content) node.textContent = content;
-  return node;
-}
 
 function tableOf(tables, name) {
   if (!tables.has(name))

@@ -17,7 +17,7 @@ const { serve } = require('../serve.js');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.SITE_DIR || path.join(ROOT, 'build-wasm', 'site'));
-const CHROMIUM = process.env.CHROMIUM || 'chromium';
+const { CHROMIUM } = require('./browser.js');
 
 let server, browser, page, origin;
 const requests = [];

@@ -23,14 +23,8 @@ const { CASES: DEEPEST, servedDepth } = require('./deepest_recursion.js');
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.SITE_DIR || path.join(ROOT, 'build-wasm', 'site'));
 const NATIVE = path.resolve(process.env.NATIVE_BIN_DIR || path.join(ROOT, 'build', 'bin'));
-const CHROMIUM = process.env.CHROMIUM || findOnPath(['chromium', 'chromium-browser', 'google-chrome']);
+const { CHROMIUM } = require('./browser.js');
 const PROGRAMS = fs.readdirSync(path.join(ROOT, 'examples')).map((file) => path.basename(file, '.txt')).sort();
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter))
-    for (const name of names) if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-  return null;
-}
 
 let server, browser, page, origin;
 const requests = [];

@@ -17,13 +17,7 @@ const { CASES: DEEPEST, servedDepth } = require('./deepest_recursion.js');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.SITE_DIR || path.join(ROOT, 'build-wasm', 'site'));
-const CHROMIUM = process.env.CHROMIUM || findOnPath(['chromium', 'chromium-browser', 'google-chrome']);
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter))
-    for (const name of names) if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-  return null;
-}
+const { CHROMIUM } = require('./browser.js');
 
 let server, browser, page;
 

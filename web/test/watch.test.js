@@ -26,7 +26,7 @@ const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.SITE_DIR || path.join(ROOT, 'build-wasm', 'site'));
 const NATIVE = path.resolve(process.env.NATIVE_BIN_DIR || path.join(ROOT, 'build', 'bin'));
 const TRACED = path.join(NATIVE, 'trace');
-const CHROMIUM = process.env.CHROMIUM || ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
+const { CHROMIUM } = require('./browser.js');
 const TABLES = ['subsequence_menu', 'edit_distance_menu', 'knapsack_menu', 'coin_ways_menu', 'fibonacci_menu',
   'min_coins', 'frog_hops'];
 const SUBSYSTEM = { min_coins: 'dp_single', frog_hops: 'dp_single' };

@@ -109,6 +109,10 @@ public:
     void hit(const char* name, long long i, long long j, long long value) {
         if (admit()) Line("hit", file_, line_).text(name).number(i).number(j).number(value).end();
     }
+    // The cell whose value the program prints as its answer.
+    void answer(const char* name, long long i, long long j) {
+        if (admit()) Line("answer", file_, line_).text(name).number(i).number(j).end();
+    }
 
     // Graphs.
     void graph(long long vertices, long long edges) { numbers("graph", {vertices, edges}); }

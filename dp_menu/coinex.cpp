@@ -67,6 +67,7 @@ int dpgetCount(const int* c, int n, int s) {
         }
     }
     const int ways = T[s * width + n];
+    TRACE(answer("T", s, n));
     if (ways == guard::kCountBeyondInt) guard::refuse_and_exit("the number of ways leaves the int range");
     return ways;
 }

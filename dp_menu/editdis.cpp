@@ -98,6 +98,7 @@ int tabeD(std::string X, std::string Y, int n, int m) {
             TRACE_IF(x != Y[j - 1], cell("T", i, j, row[j], "min", {i, j - 1}, {i - 1, j}, {i - 1, j - 1}));
         }
     }
+    TRACE(answer("T", n, m));
     return T[n * width + m];
 }
 
@@ -126,6 +127,7 @@ int main() {
         TRACE(labels("memo", "row", 1, first));
         TRACE(labels("memo", "col", 1, second));
         const int distance = memeD(first, second, n, m);
+        TRACE(answer("memo", n, m));
         std::cout << sentence << "memoization is:" << distance << std::endl;
     } else if (choice == 2) {
         TRACE(round("tabulation"));

@@ -52,6 +52,7 @@ int tabfib(int k) {
         T[i] = T[i - 1] + T[i - 2];
         TRACE(cell("T", 0, i, T[i], "sum", {0, i - 1}, {0, i - 2}));
     }
+    TRACE(answer("T", 0, k));
     return T[k];
 }
 
@@ -72,6 +73,7 @@ int main() {
         TRACE(round("memoization"));
         TRACE(table("mem", 1, n + 1));
         std::cout << "Fibonacci of " << n << " using Memoization is " << memfib(n) << std::endl;
+        TRACE(answer("mem", 0, n));
     } else if (choice == 2) {
         TRACE(round("tabulation"));
         std::cout << "Fibonacci of " << n << " using Tabulation is " << tabfib(n) << std::endl;

@@ -141,6 +141,7 @@ int tab_kp(std::vector<int> wt, std::vector<int> val, int W, int n) {
             TRACE_IF(w <= c, cell("T", k, c, row[c], "max", {k - 1, c}, {k - 1, c - w}));
         }
     }
+    TRACE(answer("T", n, capacity));
     return T[n * width + capacity];
 }
 
@@ -216,6 +217,7 @@ int main() {
                 TRACE(item_labels("memo", wt, val));
                 TRACE(numbered("memo", "col", memo_capacity + 1));
                 best = mem_kp(wt, val, W, n);
+                TRACE_IF(W >= 0, answer("memo", n, W < memo_capacity ? W : memo_capacity));
             }
             std::cout << sentence << strategy << " is: " << best << std::endl;
         } else {

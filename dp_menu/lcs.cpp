@@ -83,6 +83,7 @@ int tablcs(std::string X, std::string Y, int n, int m) {
             TRACE_IF(x != Y[j - 1], cell("T", i, j, row[j], "max", {i - 1, j}, {i, j - 1}));
         }
     }
+    TRACE(answer("T", n, m));
     return T[n * width + m];
 }
 
@@ -117,6 +118,7 @@ int main() {
         TRACE(labels("memo", "row", 1, first));
         TRACE(labels("memo", "col", 1, second));
         const int length = memlcs(first, second, n, m);
+        TRACE(answer("memo", n, m));
         std::cout << "The length of longest subsequence string using memoization is: " << length << std::endl;
     } else if (choice == 2) {
         TRACE(round("tabulation"));

@@ -60,6 +60,7 @@ int coinChange(std::vector<int> coins, int amount) {
             }
         }
     }
+    TRACE(answer("table", 0, table.size() - 1));
     return table.back();
 }
 

@@ -48,6 +48,7 @@ int frogJump(const int* height, int n) {
         cost[s] = stored_cost(std::min(two_stones, one_stone), s);
         TRACE(cell("cost", 0, s, cost[s], "min", {0, s - 2}, {0, s - 1}));
     }
+    TRACE(answer("cost", 0, n));
     return cost[n];
 }
 

@@ -355,6 +355,13 @@ ll calls_of(const std::function<ll(ll, ll, const std::function<ll(ll, ll)>&)>& r
     return count(a, b);
 }
 
+// The one cell a round reports as its printed answer.
+void expect_answer(const std::vector<const Event*>& events, const std::string& table, ll i, ll j) {
+    const std::vector<const Event*> answers = named(events, "answer");
+    ASSERT_EQ(answers.size(), 1U) << "one answer cell";
+    EXPECT_EQ(answers[0]->fields, (std::vector<std::string>{table, std::to_string(i), std::to_string(j)}));
+}
+
 // A recursion round: the call count its recurrence gives, and the answer.
 void expect_recursion(const Round& round, ll expected_calls, ll answer) {
     const std::vector<const Event*> calls = named(round.events, "call");
@@ -446,6 +453,7 @@ void check_lcs(const Words& words) {
     for (ll i = 1; i <= n; ++i) EXPECT_EQ(table.row_label.at(i), std::string(1, words.x[i - 1]));
     for (ll j = 1; j <= m; ++j) EXPECT_EQ(table.col_label.at(j), std::string(1, words.y[j - 1]));
     EXPECT_EQ(table.at(n, m), printed[0]) << "the answer's cell";
+    expect_answer(round.events, name, n, m);
     if (strategy == "tabulation") {
         EXPECT_EQ(static_cast<ll>(table.value.size()), (n + 1) * (m + 1));
     }
@@ -495,6 +503,7 @@ void check_edit(const Words& words) {
     const std::map<std::string, Table> tables = replay_tables(round.events, rule);
     ASSERT_EQ(tables.count(name), 1U);
     EXPECT_EQ(tables.at(name).at(n, m), printed[0]);
+    expect_answer(round.events, name, n, m);
     if (strategy == "memoization") expect_memo_calls(round);
 }
 
@@ -576,6 +585,7 @@ void check_knapsack(const Knapsack& k) {
         EXPECT_EQ(table.cols, capacity + 1);
         for (ll i = 1; i <= n; ++i) EXPECT_EQ(item(table, i), std::make_pair(k.wt[i - 1], k.val[i - 1]));
         EXPECT_EQ(table.at(n, capacity), printed[r]) << "the answer's cell";
+        expect_answer(round.events, name, n, capacity);
         if (memo) expect_memo_calls(round);
     }
 }
@@ -610,6 +620,7 @@ void check_fibonacci(int n, int choice) {
     const std::map<std::string, Table> tables = replay_tables(all[0].events, rule);
     ASSERT_EQ(tables.count(name), 1U);
     EXPECT_EQ(tables.at(name).at(0, n), printed[0]);
+    expect_answer(all[0].events, name, 0, n);
     if (choice == 1) expect_memo_calls(all[0]);
 }
 
@@ -667,6 +678,7 @@ void check_coin_ways(const Coins& c) {
     }
     ASSERT_EQ(tables.count("T"), 1U);
     EXPECT_EQ(tables.at("T").at(c.amount, n), printed[0]);
+    expect_answer(all[0].events, "T", c.amount, n);
 }
 
 void check_min_coins(const std::vector<int>& coins, int amount) {
@@ -709,6 +721,7 @@ void check_min_coins(const std::vector<int>& coins, int amount) {
     const std::map<std::string, Table> tables = replay_tables(all[0].events, rule);
     ASSERT_EQ(tables.count("table"), 1U);
     EXPECT_EQ(std::to_string(tables.at("table").at(0, amount)), printed);
+    expect_answer(all[0].events, "table", 0, amount);
 }
 
 void check_frog(const std::vector<int>& heights) {
@@ -743,6 +756,7 @@ void check_frog(const std::vector<int>& heights) {
     }
     ASSERT_EQ(tables.count("cost"), 1U);
     EXPECT_EQ(tables.at("cost").at(0, n), results[0]->n(0));
+    expect_answer(events, "cost", 0, n);
 }
 
 // ---- Graphs ------------------------------------------------------------------------

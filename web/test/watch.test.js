@@ -485,6 +485,68 @@ test('a memoization round shows the cells it computed, those it never needed, an
   }
 });
 
+// Small random instances of each table program, from a fixed seed: words of
+// up to 7 letters over a 3-letter alphabet, up to 5 items or coins, up to 12
+// stones; the menus choose memoization or tabulation.
+function randomInstances(seed, each) {
+  let state = seed >>> 0;
+  const next = () => {  // mulberry32
+    state = (state + 0x6d2b79f5) >>> 0;
+    let x = state;
+    x = Math.imul(x ^ (x >>> 15), x | 1);
+    x ^= x + Math.imul(x ^ (x >>> 7), x | 61);
+    return ((x ^ (x >>> 14)) >>> 0) / 4294967296;
+  };
+  const int = (low, high) => low + Math.floor(next() * (high - low + 1));
+  const word = () => Array.from({ length: int(1, 7) }, () => 'abc'[int(0, 2)]).join('');
+  const list = (n, low, high) => Array.from({ length: n }, () => int(low, high)).join(' ');
+  const make = {
+    subsequence_menu: () => {
+      const [x, y] = [word(), word()];
+      return x === y ? `${x} ${y}a ${int(1, 2)}\n` : `${x} ${y} ${int(1, 2)}\n`;
+    },
+    edit_distance_menu: () => `${word()} ${word()} ${int(1, 2)}\n`,
+    knapsack_menu: () => {
+      const n = int(1, 5);
+      return `${n}\n${list(n, 1, 6)}\n${list(n, 1, 20)}\n${int(0, 12)}\n${int(2, 3)}\n9\n`;
+    },
+    fibonacci_menu: () => `${int(0, 20)} ${int(1, 2)}\n`,
+    coin_ways_menu: () => {
+      const n = int(1, 4);
+      return `${n}\n${list(n, 1, 6)}\n${int(0, 15)}\n2\n`;
+    },
+    min_coins: () => {
+      const n = int(1, 3);
+      return `${n}\n1 ${list(n - 1, 2, 7)}\n${int(0, 12)}\n`.replace(' \n', '\n');
+    },
+    frog_hops: () => {
+      const n = int(1, 12);
+      return `${n}\n${list(n, 0, 60)}\n`;
+    },
+  };
+  return TABLES.flatMap((name) => Array.from({ length: each }, () => [name, make[name]()]));
+}
+
+test('each table view ends on the table its program wrote, on random instances', async (t) => {
+  const skip = missingTraced();
+  if (skip) return t.skip(skip);
+  for (const [name, input] of randomInstances(19, 3)) {
+    await t.test(`${name} ${JSON.stringify(input)}`, async () => {
+      const { trace, out } = await openView(name, input);
+      const round = trace.rounds[trace.rounds.length - 1];
+      const steps = tableSteps(round);
+      assert.equal((await state()).count, steps.length);
+      await scrubTo(steps.length);
+      const values = replay(round);
+      const cells = await cellTexts();
+      assert.deepEqual(Object.entries(cells).filter(([key, text]) => text !== (values[key] || '')), [],
+                       'every cell holds what the trace last wrote there');
+      const answer = await page.$eval('#watch td[data-answer]', (cell) => cell.textContent);
+      assert.equal(answer, printedAnswer(out), 'the answer cell holds the printed answer');
+    });
+  }
+});
+
 test('no view raised an error in the page', () => {
   assert.deepEqual(pageErrors, []);
 });

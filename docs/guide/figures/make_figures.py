@@ -270,17 +270,19 @@ def draw_table(fid, deliverable, events, output):
     name, rows, cols = decl.fields[0], decl.int(1), decl.int(2)
     labels = {'row': {}, 'col': {}}
     cells, fill, written = {}, None, 0
+    answer = (rows - 1, cols - 1)  # where a trace names no answer cell
     for e in evs:
         if e.fields and e.fields[0] != name:
             continue
-        if e.name == 'label':
+        if e.name == 'answer':
+            answer = (e.int(1), e.int(2))
+        elif e.name == 'label':
             labels[e.fields[1]][e.int(2)] = e.text(3)
         elif e.name == 'fill':
             fill = e.fields[1]
         elif e.name == 'cell':
             cells[(e.int(1), e.int(2))] = (e.fields[3], e.fields[4])
             written += 1
-    answer = (rows - 1, cols - 1)
     order = []
     cw = max([26] + [text_width(v, 12) + 10 for v, _ in cells.values()] +
              [text_width(t, 11) + 8 for t in labels['col'].values()] + [text_width(str(cols - 1), 11) + 8])

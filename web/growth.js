@@ -79,7 +79,9 @@ export function startGrowth(program, box, chart, capMs, linear = () => false) {
       draw();
       if (best.ms > capMs) return `size ${size} took ${formatMs(best.ms)}, past the cap of ${formatMs(capMs)}`;
     }
-    return `size ${one.sizes[one.sizes.length - 1]} is the largest served`;
+    const last = one.sizes[one.sizes.length - 1];
+    return (growth.largestServed || {})[one.name] === last ? `size ${last} is the largest served`
+                                                           : `size ${last} is the largest size Grow tries`;
   }
 
   async function once(size, choice) {

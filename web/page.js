@@ -287,7 +287,7 @@ async function grow() {
   if (!program.menu) return;
   ui.growthSection.hidden = false;
   ui.growthShape.textContent = `Instances: ${program.menu.growth.size}. Each strategy grows until an instance ` +
-    `takes longer than ${formatMs(growCapMs)}, is refused, or is the largest served. Times are from the start ` +
+    `takes longer than ${formatMs(growCapMs)}, is refused, or is the largest size it tries. Times are from the start ` +
     'of the program to its end, on this machine; an instance that takes from 2 ms to 0.1 s is run up to three ' +
     'times and its fastest run counts.';
   const growth = startGrowth(program, ui.growth, ui.growthChart, growCapMs, () => ui.growthLinear.checked);

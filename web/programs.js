@@ -28,6 +28,7 @@ const wordGrowth = {
   make: words,
   // The memo table holds words of up to 99 characters.
   sizes: { recursion: upTo(1, 39), memoization: [...geometric(1, 68, 6), 99], tabulation: geometric(1, 10000, 4) },
+  largestServed: { memoization: 99 },
 };
 
 // `menu` lists the strategies of a menu program: its name (the `data-strategy`
@@ -55,6 +56,7 @@ export const GROUPS = [
           axis: 'index n',
           make: (n, choice) => `${n}\n${choice}\n`,
           sizes: { recursion: upTo(1, 46), memoization: upTo(1, 46, 5), tabulation: upTo(1, 46, 5) },
+          largestServed: { recursion: 46, memoization: 46, tabulation: 46 },
         } }],
     ['coin_ways_menu', 'number of ways to make up an amount from given coin denominations, by recursion or a DP table',
       { instance: (tokens) => 2 + count(tokens[0]), strategies: [['recursion', '1'], ['dp', '2', 'DP table']],

@@ -255,12 +255,15 @@ test('each table view steps through its example as the trace says, back and fort
       await scrubTo(expected.length);
       assert.deepEqual(Object.entries(await cellTexts()).filter(([key, text]) => text !== (values[key] || '')), []);
 
-      // Play from the start at the highest speed, then pause.
+      // Play from the start, then pause after the first step. Two steps a
+      // second leave a loaded machine seconds to pause before the end, where
+      // play stops by itself and a click would start it again.
+      assert.ok(expected.length >= 4, 'the example has steps to pause between');
       await scrubTo(0);
-      await page.selectOption('#speed', '100');
+      await page.selectOption('#speed', '2');
       await page.click('#play');
       assert.equal((await state()).playing, 'true');
-      await page.waitForFunction(() => Number(document.getElementById('step-index').textContent) >= 2);
+      await page.waitForFunction(() => Number(document.getElementById('step-index').textContent) >= 1);
       await page.click('#play');
       now = await state();
       assert.equal(now.playing, 'false');

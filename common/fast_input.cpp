@@ -33,7 +33,10 @@ namespace {
 // that cannot continue the token and leaves it unread. The magnitude is
 // bounded by the type before each step, so nothing overflows; past the bound
 // the digits are still taken, as the standard takes them. `Cursor` gives
-// at_end(), peek() and advance() over the characters.
+// at_end(), peek() and advance() over the characters. The type is the
+// platform's own `long` on purpose, not a 64-bit one: it is what num_get
+// extracts `>> int` through, and its range (32 bits on Windows) is where the
+// library's own reading clamps, so the result must be clamped there too.
 template <typename Cursor>
 void read_plain_long(Cursor& at, std::ios_base::iostate& err, long& v) {
     bool at_end = at.at_end();

@@ -22,23 +22,14 @@ let outputLength = 0;
 const reads = [];
 let status = 0;
 
-// The end of the line that starts at `from` (after its '\n'), or of the input.
-function lineEnd(from) {
-  const newline = input.indexOf(10, from);
-  return newline < 0 ? input.length : newline + 1;
-}
-
 const Module = {
-  // The glue reads Module.stdinBytes from Module.stdinOffset up to its length:
-  // a length that stops at the current line's end gives one line per read.
-  stdinBytes: {
-    get length() {
-      const from = Module.stdinOffset || 0;
-      if (from < input.length && (reads.length === 0 || reads[reads.length - 1][1] < from))
-        reads.push([outputLength, from]);
-      return lineEnd(from);
-    },
-    subarray: (begin, end) => input.subarray(begin, end),
+  // The glue's line mode hands one line per read, as a terminal does, and
+  // reports each read: where a line (or the rest of one) was taken, and how
+  // much output had been written by then.
+  stdinBytes: input,
+  stdinLines: true,
+  onStdinRead(from, taken) {
+    if (taken > 0 && (reads.length === 0 || reads[reads.length - 1][1] < from)) reads.push([outputLength, from]);
   },
   writeBytes(fd, bytes) {
     if (fd === 1) {

@@ -5,8 +5,6 @@
 
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "check/draw.h"
+#include "check/files.h"
 #include "check/process.h"
 #include "rules/allowed_output.h"
 
@@ -37,7 +36,7 @@ struct Interrupted {};
 // Runs a command and stops the checker's work when it was interrupted.
 inline Outcome run_or_stop(const std::vector<std::string>& argv, const std::string& input,
                     std::chrono::milliseconds limit, std::size_t cap) {
-    Outcome o = run_command(argv, input, limit, cap);
+    Outcome o = run_command(argv, input, wall_limit(limit, cap));
     if (o.interrupted) throw Interrupted{};
     return o;
 }
@@ -58,35 +57,13 @@ struct Options {
     std::vector<std::string> given;  // the options as given, for the replay command
 };
 
-// One argument as the shell reads it back unchanged.
-inline std::string shell_quoted(const std::string& arg) {
-    const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               std::strchr("_-./=:,+@%", c) != nullptr;
-    });
-    if (plain) return arg;
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 inline bool is_refused(const std::string& out) {
     return out.rfind("Refused: ", 0) == 0 || out.find("\nRefused: ") != std::string::npos;
 }
 
 // Writes the input where the replay command can find it; returns the path.
 inline std::string save_input(const std::string& deliverable, const std::string& input) {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path =
-        std::string(folder && *folder ? folder : "/tmp") + "/exercise_check-" + deliverable + "-XXXXXX";
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) return "";
-    const ssize_t put = write(fd, input.data(), input.size());
-    close(fd);
-    if (put != static_cast<ssize_t>(input.size())) return "";
-    return name.data();
+    return save_temporary("exercise_check-" + deliverable + "-", input);
 }
 
 // ---- judging one input --------------------------------------------------------------

@@ -17,11 +17,6 @@
 // missing or misbehaves. SIGINT and SIGTERM end every process of the run in
 // progress, and then the checker by the same signal.
 
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -39,9 +34,9 @@
 
 #include "check/draw.h"
 #include "check/exercises.h"
+#include "check/files.h"
 #include "check/judge.h"
 #include "check/process.h"
-#include "check/process_tree.h"
 #include "check/scale.h"
 #include "check/timing.h"
 #include "check/shrink.h"
@@ -148,24 +143,6 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-// This program's own path, so that the collection's programs are found beside it.
-std::string own_path(const char* argv0) {
-    char buffer[PATH_MAX];
-    const ssize_t got = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (got > 0) return std::string(buffer, static_cast<std::size_t>(got));
-    if (char* real = realpath(argv0, nullptr)) {
-        std::string path = real;
-        free(real);
-        return path;
-    }
-    return argv0;
-}
-
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 // ---- the run ----------------------------------------------------------------------
 
 bool same_failure(const Result& r, Kind kind) { return !r.left_out && r.kind == kind; }
@@ -190,15 +167,14 @@ std::vector<std::string> shorter_token(const std::string& t) {
 
 int run(const Options& o, const std::string& invoked, const std::string& self) {
     const Exercise& exercise = *find_exercise(o.deliverable);
-    const std::string collection = folder_of(self) + "/" + o.deliverable;
-    if (access(collection.c_str(), X_OK) != 0)
+    const std::string collection = path_join(folder_of(self), executable_name(o.deliverable));
+    if (!is_executable(collection))
         throw Fatal("the collection's program " + collection +
                     " is missing (it is looked for beside exercise_check)");
     Judge judge(o, collection);
 
     if (!o.input_file.empty()) {
-        struct stat info {};
-        if (stat(o.input_file.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        if (is_folder(o.input_file))
             throw Fatal("cannot read " + o.input_file + ": it is a folder, not a file");
         std::ifstream file(o.input_file, std::ios::binary);
         if (!file) throw Fatal("cannot read " + o.input_file);
@@ -337,16 +313,15 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
 
 int main(int argc, char** argv) {
     using namespace exercise_check;
-    signal(SIGPIPE, SIG_IGN);  // a command that stops reading must not end the checker
-    take_charge_of_descendants();
+    prepare_runs();
     try {
         const Options options = parse(argc, argv);
         return run(options, argv[0], own_path(argv[0]));
     } catch (const Interrupted&) {
         std::cout.flush();
-        std::cerr << "exercise_check: stopped by " << signal_name(interruption())
+        std::cerr << "exercise_check: stopped by " << interruption_name(interruption())
                   << "; every process of the run was ended\n";
-        end_by(interruption());
+        end_by_interruption(interruption());
     } catch (const Fatal& e) {
         std::cout.flush();
         std::cerr << "exercise_check: " << e.what() << "\n";

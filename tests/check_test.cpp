@@ -53,7 +53,7 @@ CheckRun check(const std::vector<std::string>& args, bool scale = false) {
     std::vector<std::string> argv = {kCheck};
     if (!scale) argv.push_back("--no-scale");
     argv.insert(argv.end(), args.begin(), args.end());
-    const Outcome o = run_command(argv, "", 600s, 64u << 20);
+    const Outcome o = run_command(argv, "", wall_limit(600s, 64u << 20));
     EXPECT_TRUE(o.exited_cleanly()) << "exercise_check did not end cleanly: " << o.start_error << " signal "
                                     << o.signal << (o.timed_out ? " (timed out)" : "");
     return {o.exit_status, o.out, o.err};
@@ -241,7 +241,7 @@ TEST(CheckProcess, EveryWayACommandEndsComesBackInTime) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         const auto start = std::chrono::steady_clock::now();
-        const Outcome o = run_command({"/bin/sh", "-c", row.script}, row.input, 1500ms, row.cap);
+        const Outcome o = run_command({"/bin/sh", "-c", row.script}, row.input, wall_limit(1500ms, row.cap));
         EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
         EXPECT_EQ(o.start_error, "");
         EXPECT_EQ(o.timed_out, row.timed_out);
@@ -255,7 +255,7 @@ TEST(CheckProcess, EveryWayACommandEndsComesBackInTime) {
             EXPECT_EQ(o.out, row.out);
         }
     }
-    const Outcome missing = run_command({"/no/such/program"}, "", 1s, 1000);
+    const Outcome missing = run_command({"/no/such/program"}, "", wall_limit(1s, 1000));
     EXPECT_NE(missing.start_error.find("cannot start /no/such/program"), std::string::npos)
         << missing.start_error;
 }
@@ -381,7 +381,7 @@ TEST(ExerciseCheck, TheReplayCommandSurvivesTheShell) {
     EXPECT_NE(replay.find(" --input "), std::string::npos) << replay;
     EXPECT_NE(replay.find(" --time-limit 30 -- "), std::string::npos) << replay;
     const CheckRun replayed = [&] {
-        const Outcome o = run_command({"/bin/sh", "-c", replay}, "", 600s, 1 << 20);
+        const Outcome o = run_command({"/bin/sh", "-c", replay}, "", wall_limit(600s, 1 << 20));
         return CheckRun{o.exit_status, o.out, o.err};
     }();
     EXPECT_EQ(replayed.status, 1) << replayed.out << replayed.err;
@@ -689,7 +689,7 @@ TEST(ExerciseCheck, AMissingOrMisbehavingCollectionProgramEndsWithStatus2) {
     const std::string solution = kSolutions + "/solution_tie_ranks";
     const auto run_copy = [&] {
         const Outcome o = run_command({(folder / "exercise_check").string(), "tie_ranks", "--", solution}, "",
-                                      600s, 1 << 20);
+                                      wall_limit(600s, 1 << 20));
         return CheckRun{o.exit_status, o.out, o.err};
     };
     CheckRun r = run_copy();

@@ -1,3 +1,7 @@
+// The POSIX runner: each run in its own process group, fed and read through
+// non-blocking pipes in one poll loop; the tree of processes it started is
+// ended after it (process_tree.h).
+
 #include "check/process.h"
 
 #include "check/process_tree.h"
@@ -11,6 +15,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+extern char** environ;
 
 namespace exercise_check {
 namespace {
@@ -30,12 +36,13 @@ void close_fd(int& fd) {
 }
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void become(const std::vector<char*>& argv, int in, int out, int err, int report) {
+[[noreturn]] void become(const std::vector<char*>& argv, char** envp, int in, int out, int err, int report) {
     setpgid(0, 0);
     signal(SIGPIPE, SIG_DFL);  // the checker ignores it; the command gets the usual default
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    environ = envp;  // the command's environment, built before the fork
     execvp(argv[0], argv.data());
     const int code = errno;
     ssize_t ignored = write(report, &code, sizeof code);
@@ -55,6 +62,15 @@ bool read_some(int fd, std::string& sink, std::size_t keep, std::size_t& total) 
 }
 
 }  // namespace
+
+void prepare_runs() {
+    signal(SIGPIPE, SIG_IGN);  // a command that stops reading must not end the checker
+    take_charge_of_descendants();
+}
+
+std::string interruption_name(int number) { return signal_name(number); }
+
+void end_by_interruption(int number) { end_by(number); }
 
 std::string signal_name(int number) {
     switch (number) {
@@ -81,8 +97,27 @@ std::string signal_name(int number) {
     }
 }
 
-Outcome run_command(const std::vector<std::string>& args, const std::string& input,
-                    std::chrono::milliseconds limit, std::size_t output_cap) {
+namespace {
+
+// The checker's environment with `extra` added or replacing, as "NAME=value" texts.
+std::vector<std::string> environment_with(const Environment& extra) {
+    std::vector<std::string> entries;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& [name, value] : extra) replaced = replaced || entry.rfind(name + "=", 0) == 0;
+        if (!replaced) entries.push_back(entry);
+    }
+    for (const auto& [name, value] : extra) entries.push_back(name + "=" + value);
+    return entries;
+}
+
+}  // namespace
+
+Outcome run_command(const std::vector<std::string>& args, const std::string& input, const Limits& limits,
+                    const Environment& environment) {
+    const std::chrono::milliseconds limit = limits.wall;
+    const std::size_t output_cap = limits.output_cap;
     // Writing to a command that stopped reading must fail, not end this process.
     signal(SIGPIPE, SIG_IGN);
     Outcome outcome;
@@ -94,6 +129,10 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
     argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    const std::vector<std::string> entries = environment_with(environment);
+    std::vector<char*> envp;
+    for (const std::string& e : entries) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
 
     int in[2], out[2], err[2], report[2];
     if (!make_pipe(in) || !make_pipe(out) || !make_pipe(err) || !make_pipe(report)) {
@@ -102,7 +141,7 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
     }
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
-    if (child == 0) become(argv, in[0], out[1], err[1], report[1]);
+    if (child == 0) become(argv, envp.data(), in[0], out[1], err[1], report[1]);
     close(in[0]);
     close(out[1]);
     close(err[1]);

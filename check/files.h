@@ -1,0 +1,42 @@
+// The few things the checker asks of the file system and the shell, one
+// implementation per system (files_posix.cpp, files_windows.cpp). Paths are
+// UTF-8 everywhere.
+
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace exercise_check {
+
+// This program's own path, so that the collection's programs are found beside it.
+std::string own_path(const char* argv0);
+
+// The folder of a path ("." for a bare name).
+std::string folder_of(const std::string& path);
+
+// `folder` and `name` joined with the system's separator.
+std::string path_join(const std::string& folder, const std::string& name);
+
+// An executable program's file name on this system: "tie_ranks", "tie_ranks.exe".
+std::string executable_name(const std::string& deliverable);
+
+bool is_folder(const std::string& path);
+bool is_file(const std::string& path);
+bool is_executable(const std::string& path);
+
+// The names in a folder, sorted, without "." and ".."; empty when it cannot be read.
+std::vector<std::string> folder_entries(const std::string& folder);
+
+// Writes `bytes` to a new file in the system's folder for temporary files,
+// its name starting with `prefix`; returns its path, or "" when that failed.
+std::string save_temporary(const std::string& prefix, const std::string& bytes);
+
+// Writes `bytes` to `path` through a temporary file beside it and a rename, so
+// that no half-written file is left; false with `error` set when that failed.
+bool write_whole_file(const std::string& path, const std::string& bytes, std::string& error);
+
+// One argument as this system's shell (sh, cmd.exe) reads it back unchanged.
+std::string shell_quoted(const std::string& arg);
+
+}  // namespace exercise_check

@@ -374,7 +374,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
 
   stoppers.set(container, () => { token += 1; stopPlaying(); });
   await openRound(Number(round) || rounds[rounds.length - 1].index);
-  if (step) go(Number(step));
+  if (Number(step) > 0) go(Math.floor(Number(step)));
   return {
     rounds: rounds.length, total, sent,
     get steps() { return steps; },

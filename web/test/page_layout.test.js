@@ -221,7 +221,11 @@ test('a site built without its libraries says in the view which one is missing, 
     assert.match(notice, /needs the libraries d3-dispatch, d3-quadtree, d3-timer and d3-force/);
     assert.match(notice, /`npm ci` in web\/ brings them/);
     assert.equal(await page.$('#watch svg'), null, 'no drawing');
-    assert.ok(await page.isVisible('#step-forward'), 'the controls are there');
+    // The steps go on in words, beside their source lines.
+    assert.ok(Number(await page.textContent('#step-count')) > 0);
+    await page.click('#step-forward');
+    assert.match(await page.textContent('#step-text'), /vertex|edge|graph/i);
+    assert.ok(await page.$('#watch .current-line'), 'the source shows the line of the step');
     await page.click('#run');
     await page.waitForFunction(() => /^exit \d+$/.test(document.getElementById('status').textContent));
     const input = fs.readFileSync(path.join(ROOT, 'examples', 'breadth_walk.txt'));

@@ -13,6 +13,7 @@
 
 import { parseTrace, rounds as splitRounds } from './trace_events.js';
 import { element, ensureStylesheet } from './dom.js';
+import { presentButton } from './present.js';
 
 // The view module of each program; a table program's recursion round is drawn
 // as a call tree instead.
@@ -94,8 +95,9 @@ function sourceLines(folder, file) {
 }
 
 // Builds the whole view inside `container` and returns its controller (the
-// tests and the page may use it; the page needs only that it opens).
-export async function openWatch(container, { program, subsystem, traceText, input } = {}) {
+// tests and the page may use it). It opens on `round` (the last one when not
+// given or not there) at `step`, and calls onStep(round, step) at every move.
+export async function openWatch(container, { program, subsystem, traceText, input, round, step, onStep } = {}) {
   ensureStyles(BASE, program);
   if (stoppers.has(container)) stoppers.get(container)();
   container.replaceChildren();
@@ -137,7 +139,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   const index = element('span', { id: 'step-index' }, '0');
   const count = element('span', { id: 'step-count' }, '0');
   counter.append('Step ', index, ' of ', count);
-  controls.append(roundField, back, play, forward, speedField, slider, counter);
+  controls.append(roundField, back, play, forward, speedField, slider, counter, presentButton(container));
   root.append(controls);
 
   // Predict: shown for views that can say which cell comes next.
@@ -229,6 +231,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
       : steps.length ? `Before the first of ${steps.length} steps.` : 'This round reported no steps.';
     showSource(locOf(step ? step.loc : steps[0] && steps[0].loc));
     preparePredict();
+    if (onStep) onStep(Number(roundSelect.value), k);
   }
 
   // ---- Predict --------------------------------------------------------------
@@ -323,6 +326,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
       slider.max = '0';
       count.textContent = '0';
       go(0);
+      stepText.textContent = '';
       return;
     }
     if (mine !== token) return;
@@ -369,7 +373,8 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   });
 
   stoppers.set(container, () => { token += 1; stopPlaying(); });
-  await openRound(rounds[rounds.length - 1].index);
+  await openRound(Number(round) || rounds[rounds.length - 1].index);
+  if (Number(step) > 0) go(Math.floor(Number(step)));
   return {
     rounds: rounds.length, total, sent,
     get steps() { return steps; },

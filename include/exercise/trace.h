@@ -416,7 +416,7 @@ private:
 }  // namespace exercise_trace
 
 #define TRACE(...) (::exercise_trace::At(__FILE__, __LINE__).__VA_ARGS__)
-#define TRACE_IF(condition, ...) ((condition) ? ::exercise_trace::At(__FILE__, __LINE__).__VA_ARGS__ : void())
+#define TRACE_IF(condition, ...) ((condition) ? (void)::exercise_trace::At(__FILE__, __LINE__).__VA_ARGS__ : void())
 #define TRACE_CALL(...) const ::exercise_trace::Call trace_call_(__FILE__, __LINE__, __VA_ARGS__)
 #define TRACE_RETURN(...) (trace_call_.returned(__FILE__, __LINE__, (__VA_ARGS__)))
 #define TRACE_RESULT(...) (::exercise_trace::At(__FILE__, __LINE__).result(__VA_ARGS__))

@@ -137,6 +137,25 @@ TEST(LearnerTrace, ExitWritesTheLastLine) {
     SKIP_PYTHON_IF_ABSENT();
 }
 
+// Without the variable, or with a file that cannot be opened, nothing is
+// written and the program runs as it would without its trace points.
+TEST(LearnerTrace, WithoutAFileToWriteTheProgramRunsAsEver) {
+    const std::string unopenable = ::testing::TempDir() + "no_such_folder/steps.txt";
+    for (const Learner& learner : learners()) {
+        SCOPED_TRACE(learner.language);
+        for (const bool set : {false, true}) {
+            if (set) setenv("EXERCISE_TRACE_FILE", unopenable.c_str(), 1);
+            setenv("PYTHONPATH", MODULE_DIR, 1);
+            const testing_support::RunResult run = testing_support::run_command(learner.command, "ab\nca\n1\n");
+            unsetenv("EXERCISE_TRACE_FILE");
+            EXPECT_EQ(run.exit_status, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.out.substr(run.out.rfind(':')), ": 1\n") << run.out;
+        }
+    }
+    SKIP_PYTHON_IF_ABSENT();
+}
+
 // Past 100,000 events a learner's program only counts: the total is exact.
 TEST(LearnerTrace, ARunBeyondTheBoundWritesItsFirstPartAndCountsTheRest) {
     std::string x, y;

@@ -4,8 +4,10 @@
 // (views/*.js, loaded only when needed) and owns everything around the view:
 // play and pause, one step forward and back, the slider, the speed, the
 // keyboard, the step in words (a polite live region), the program's own source
-// with the line of the current step, the notice of a run cut at the bound, and
-// Predict, where the learner types the value of the next cell before seeing it.
+// as the exercise reads it (source_view.js), the switch of a memoization
+// between its table and its call tree, the notice of a run cut at the bound,
+// and Predict, where the learner types the value of the next cell before
+// seeing it.
 //
 // Nothing of an algorithm is here: every step, value and source line comes
 // from the program's own report. Everything the program reported goes into the
@@ -14,6 +16,7 @@
 import { parseTrace, rounds as splitRounds } from './trace_events.js';
 import { element, ensureStylesheet } from './dom.js';
 import { presentButton } from './present.js';
+import { createSourcePane } from './source_view.js';
 
 // The view module of each program; a table program's recursion round is drawn
 // as a call tree instead.
@@ -29,12 +32,22 @@ for (const [view, programs] of [
 const SPEEDS = [['1', 1], ['2', 2], ['5', 5], ['10', 10], ['30', 30], ['100', 100]];
 const DEFAULT_SPEED = '2';
 
-// The module file of the view for one round.
-export function viewModuleFor(program, round) {
+// Whether a round of a table program both fills a table and makes calls (a
+// memoization): it can be seen as its table or as its call tree.
+export function hasTableAndTree(program, round) {
+  if (VIEW_OF.get(program) !== 'table' || round.strategy === 'recursion') return false;
+  return round.events.some((event) => event.name === 'cell' || event.name === 'hit') &&
+    round.events.some((event) => event.name === 'call');
+}
+
+// The module file of the view for one round; `tree` asks for the call tree of
+// a round that has both.
+export function viewModuleFor(program, round, { tree = false } = {}) {
   const kind = VIEW_OF.get(program) || 'steps';
   if (kind !== 'table') return `./views/${kind}.js`;
   const hasCells = round.events.some((event) => event.name === 'cell' || event.name === 'hit');
   const hasCalls = round.events.some((event) => event.name === 'call');
+  if (tree && hasCalls) return './views/calltree.js';
   return round.strategy === 'recursion' || (!hasCells && hasCalls) ? './views/calltree.js' : './views/table.js';
 }
 
@@ -124,6 +137,11 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
       `${round.index}${round.strategy ? `: ${round.strategy}` : ''}`));
   });
   if (rounds.length < 2) roundField.hidden = true;
+  // A memoization is seen as its table or, switched, as its call tree.
+  const treeField = element('span', { class: 'watch-field' });
+  const treeBox = element('input', { id: 'view-tree', type: 'checkbox' });
+  treeField.append(treeBox, element('label', { for: 'view-tree' }, 'Call tree'));
+  treeField.hidden = true;
 
   const back = element('button', { id: 'step-back', type: 'button', 'aria-label': 'One step back' }, '◀');
   // A toggle: its name stays "Play", aria-pressed says whether it plays.
@@ -139,7 +157,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   const index = element('span', { id: 'step-index' }, '0');
   const count = element('span', { id: 'step-count' }, '0');
   counter.append('Step ', index, ' of ', count);
-  controls.append(roundField, back, play, forward, speedField, slider, counter, presentButton(container));
+  controls.append(roundField, treeField, back, play, forward, speedField, slider, counter, presentButton(container));
   root.append(controls);
 
   // Predict: shown for views that can say which cell comes next.
@@ -162,15 +180,12 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   const panes = element('div', { class: 'watch-panes' });
   const viewBox = element('div', { class: 'watch-view' });
   const sourceBox = element('div', { class: 'watch-source' });
-  const sourceTitle = element('p', { class: 'watch-source-title' });
-  const sourcePre = element('pre', { tabindex: '0', 'aria-label': 'The program\'s source' });
-  sourceBox.append(sourceTitle, sourcePre);
+  const sourcePane = createSourcePane(sourceBox, { toggleId: 'show-trace-points', fetchLines: sourceLines });
   panes.append(viewBox, sourceBox);
   root.append(panes);
 
   // ---- State ----------------------------------------------------------------
   let view = null, steps = [], k = 0, timer = null, token = 0;
-  let shownFile = null, lineNodes = [], markedLine = null;
   const context = { program, subsystem, total, sent, input };
 
   function stopPlaying() {
@@ -194,32 +209,6 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     timer = setTimeout(tick, 1000 / Number(speed.value));
   }
 
-  async function showSource(loc) {
-    if (!loc || !subsystem) return;
-    if (loc.file !== shownFile) {
-      shownFile = loc.file;
-      markedLine = null;
-      const lines = await sourceLines(subsystem, loc.file);
-      if (shownFile !== loc.file) return;
-      sourceTitle.textContent = lines ? `${subsystem}/${loc.file}` : '';
-      lineNodes = (lines || []).map((line, n) => {
-        const node = element('span', { class: 'line', 'data-line': String(n + 1) });
-        node.textContent = `${line}\n`;
-        return node;
-      });
-      sourcePre.replaceChildren(...lineNodes);
-    }
-    const node = lineNodes[loc.line - 1];
-    if (markedLine && markedLine !== node) markedLine.classList.remove('current-line');
-    markedLine = node || null;
-    if (!node) return;
-    node.classList.add('current-line');
-    // Scroll the source box only, never the page.
-    const top = node.offsetTop;  // the box is positioned: offsets are within it
-    if (top < sourcePre.scrollTop || top + node.offsetHeight > sourcePre.scrollTop + sourcePre.clientHeight)
-      sourcePre.scrollTop = Math.max(0, top - sourcePre.clientHeight / 3);
-  }
-
   function go(target) {
     k = Math.max(0, Math.min(steps.length, target));
     if (view) view.show(k);
@@ -229,7 +218,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     const step = k > 0 ? steps[k - 1] : null;
     stepText.textContent = step ? step.text
       : steps.length ? `Before the first of ${steps.length} steps.` : 'This round reported no steps.';
-    showSource(locOf(step ? step.loc : steps[0] && steps[0].loc));
+    sourcePane.show(subsystem, locOf(step ? step.loc : steps[0] && steps[0].loc));
     preparePredict();
     if (onStep) onStep(Number(roundSelect.value), k);
   }
@@ -308,19 +297,23 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   });
 
   // ---- Rounds ---------------------------------------------------------------
-  async function openRound(number) {
+  // `at`: the event the view of the round should stand at, once open (the
+  // step a switch between table and call tree was made from).
+  async function openRound(number, at = null) {
     stopPlaying();
     const mine = ++token;
     const round = rounds.find((r) => r.index === number) || rounds[rounds.length - 1];
     roundSelect.value = String(round.index);
+    treeField.hidden = !hasTableAndTree(program, round);
+    const file = viewModuleFor(program, round, { tree: !treeField.hidden && treeBox.checked });
     viewBox.replaceChildren(element('p', { class: 'watch-loading' }, 'Drawing the round…'));
     let module;
     try {
-      module = await import(viewModuleFor(program, round));
+      module = await import(file);
     } catch (error) {
       if (mine !== token) return;
       viewBox.replaceChildren(element('p', { class: 'watch-notice' },
-        `The view of this round (${viewModuleFor(program, round)}) could not be loaded: ${error.message}`));
+        `The view of this round (${file}) could not be loaded: ${error.message}`));
       view = null;
       steps = [];
       slider.max = '0';
@@ -338,7 +331,16 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     if (predict.hidden && predictBox.checked) predictBox.checked = false;
     slider.max = String(steps.length);
     count.textContent = String(steps.length);
-    go(0);
+    go(at ? stepAt(round, at) : 0);
+  }
+
+  // The number of the last step that shows `at` or an event before it.
+  function stepAt(round, at) {
+    const order = new Map(round.events.map((event, n) => [event, n]));
+    const limit = order.has(at) ? order.get(at) : -1;
+    let k = 0;
+    while (k < steps.length && steps[k].event && order.get(steps[k].event) <= limit) k += 1;
+    return k;
   }
 
   // ---- Wiring ---------------------------------------------------------------
@@ -347,6 +349,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   back.addEventListener('click', () => { stopPlaying(); go(k - 1); });
   slider.addEventListener('input', () => { stopPlaying(); go(Number(slider.value)); });
   roundSelect.addEventListener('change', () => openRound(Number(roundSelect.value)));
+  treeBox.addEventListener('change', () => openRound(Number(roundSelect.value), k > 0 ? steps[k - 1].event : null));
   speed.addEventListener('change', () => {
     if (timer === null) return;
     clearTimeout(timer);

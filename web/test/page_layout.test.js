@@ -236,6 +236,15 @@ test('a site built without its libraries says in the view which one is missing, 
     await watchOn('island_tally', fs.readFileSync(path.join(ROOT, 'examples', 'island_tally.txt'), 'utf8'));
     assert.equal(await page.$('#watch .watch-notice'), null);
     assert.ok(Number(await page.textContent('#step-count')) > 0);
+    // A recursion is listed call by call under the notice of the tree's library.
+    await watchOn('fibonacci_menu', '5\n3\n');
+    assert.match(await page.textContent('#watch .watch-view .watch-notice'), /needs the library d3-hierarchy/);
+    assert.equal(await page.$('#watch svg'), null, 'no drawing');
+    await page.$eval('#slider', (slider) => {
+      slider.value = slider.max;
+      slider.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    assert.equal(await page.$$eval('#watch .calltree li', (items) => items.length), 15);
   } finally {
     await context.unrouteAll();
   }

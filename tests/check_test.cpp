@@ -310,7 +310,8 @@ TEST_P(PlantedFault, IsFoundAndShrunkToAFewTokens) {
     const std::string faulty = kSolutions + "/faulty_" + f.deliverable;
     const CheckRun r = check({f.deliverable, "--", faulty});
     ASSERT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find(f.deliverable + ": its output differs from the collection's"), std::string::npos)
+    EXPECT_NE(r.out.find(f.deliverable + ": wrong answer: its output differs from the collection's"),
+              std::string::npos)
         << r.out;
     EXPECT_NE(field(r.out, "first difference: line "), "") << r.out;
     EXPECT_EQ(field(r.out, "seed: "), "1");
@@ -477,7 +478,9 @@ TEST(ExerciseCheck, AMisbehavingCommandIsReportedWithTheSmallestInput) {
     };
     const std::vector<Row> rows = {
         {"a crash", "kill -SEGV $$", "it was ended by SIGSEGV", {}},
-        {"a hang", "sleep 30", "it did not end within the time limit of 0.3 s", {"--time-limit", "0.3"}},
+        // Sleeping uses no processor time: the wall-time backstop, three times the limit, ends it.
+        {"a hang", "sleep 30", "it did not end within the time limit of 0.1 s (ended by the backstop of 0.3 s",
+         {"--time-limit", "0.1"}},
         {"output without end", "yes", "it wrote more than", {}},
         {"a non-zero status",
          "/bin/cat >/dev/null; exit 3",
@@ -517,7 +520,7 @@ TEST(ExerciseCheck, AHeldOutputIsJudgedAndALongShrinkShowsProgress) {
     // It hangs on an input of six tokens or more, and agrees on smaller ones.
     const std::string hangs_on_six = "in=$(cat); set -- $in; [ $# -ge 6 ] && exec sleep 30; printf '%s\\n' \"$in\" | exec " +
                                      kBin + "/job_deadlines";
-    const CheckRun slow = check({"job_deadlines", "--time-limit", "1", "--", "/bin/sh", "-c", hangs_on_six});
+    const CheckRun slow = check({"job_deadlines", "--time-limit", "0.34", "--", "/bin/sh", "-c", hangs_on_six});
     EXPECT_EQ(slow.status, 1) << slow.out;
     EXPECT_NE(slow.err.find("exercise_check: shrinking: "), std::string::npos) << slow.err;
     std::remove(field(slow.out, "input written to ").c_str());
@@ -576,7 +579,7 @@ TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesARun) {
     const std::vector<Row> rows = {
         {"agreement", "exec " + kBin + "/fibonacci_menu", {"--cases", "5"}, 0},
         {"a difference", "echo 0", {}, 1},
-        {"a time-out", "exec sleep 30", {"--cases", "1", "--time-limit", "0.3"}, 1},
+        {"a time-out", "exec sleep 30", {"--cases", "1", "--time-limit", "0.1"}, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);

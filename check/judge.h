@@ -112,8 +112,10 @@ class Judge {
         if (startup_measured_) return startup_;
         startup_measured_ = true;
         const std::chrono::milliseconds most = std::min(limit_, std::chrono::milliseconds(5000));
+        Limits limits = learner_limits(options_, most, 1u << 20);
+        limits.wall = most;  // a start-up that waits is no start-up: no backstop beyond the limit
         for (int k = 0; k < 3; ++k) {
-            const Outcome o = run_or_stop(options_.command, "", learner_limits(options_, most, 1u << 20));
+            const Outcome o = run_or_stop(options_.command, "", limits);
             if (k == 0 || o.counted_time() < startup_) startup_ = o.counted_time();
         }
         return startup_;

@@ -217,7 +217,7 @@ RunSummary check_deliverable(const Options& o, const std::string& invoked, const
         judged += tier.judged;
         if (tier.failure) return summary_of(judge, judged, *tier.failure);
     }
-    const RunSummary accepted = summary_of(judge, judged, Finding{});
+    RunSummary accepted = summary_of(judge, judged, Finding{});
     print_accepted(out, o, accepted);
     return accepted;
 }

@@ -46,7 +46,7 @@ void print_replay(std::ostream& out, const Options& o, const std::string& invoke
 
 Finding report(std::ostream& out, const Options& o, const std::string& invoked, const std::string& label,
                const std::string& input, const Result& r, const std::string& shrinking) {
-    const Finding finding{verdict_of(r.kind), verdict_name(r, o)};
+    Finding finding{verdict_of(r.kind), verdict_name(r, o)};
     out << "exercise_check: " << o.deliverable << ": " << finding.name << ": " << verdict_line(r, o) << ", on "
         << label << "\n";
     if (!shrinking.empty()) out << shrinking << "\n";

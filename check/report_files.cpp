@@ -51,6 +51,20 @@ std::string number(double value, const char* format) {
     return text;
 }
 
+// <failure message="..." type="...">the report</failure>, of escaped texts.
+std::string result_element(const std::string& tag, const std::string& message, const std::string& type,
+                           const std::string& text) {
+    std::string element = "      <" + tag;
+    element += " message=\"";
+    element += message;
+    element += "\" type=\"";
+    element += type;
+    element += "\">";
+    element += text;
+    element += "</" + tag + ">\n";
+    return element;
+}
+
 bool accepted(const TestRecord& t) { return t.summary.verdict == Verdict::accepted; }
 
 std::size_t score_of(const LearnerRecord& l) {
@@ -167,11 +181,10 @@ std::string junit_xml(const std::vector<LearnerRecord>& learners) {
                 cases += "      <skipped message=\"" + message + "\"/>\n";
             } else if (t.summary.verdict == Verdict::checker_error) {
                 ++suite_errors;
-                cases += "      <error message=\"" + message + "\" type=\"" + type + "\">" + report + "</error>\n";
+                cases += result_element("error", message, type, report);
             } else if (!accepted(t)) {
                 ++suite_failures;
-                cases += "      <failure message=\"" + message + "\" type=\"" + type + "\">" + report +
-                         "</failure>\n";
+                cases += result_element("failure", message, type, report);
             } else {
                 cases += "      <system-out>" + report + "</system-out>\n";
             }
@@ -210,8 +223,14 @@ ReportFiles::ReportFiles(std::string junit_path, std::string json_path)
     : junit_(std::move(junit_path)), json_(std::move(json_path)) {
     for (const auto& [path, what] : {std::make_pair(junit_, "--junit"), std::make_pair(json_, "--json")}) {
         std::string error;
-        if (!path.empty() && !write_whole_file(path, "", error))
-            throw Fatal(std::string("cannot write the report file of ") + what + " " + path + ": " + error);
+        if (path.empty() || write_whole_file(path, "", error)) continue;
+        std::string message = "cannot write the report file of ";
+        message += what;
+        message += " ";
+        message += path;
+        message += ": ";
+        message += error;
+        throw Fatal(message);
     }
 }
 

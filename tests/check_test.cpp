@@ -662,6 +662,7 @@ CheckRun check_watching_memory(const std::vector<std::string>& args, long long& 
     std::vector<std::string> argv = {kCheck};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (std::string& a : argv) pointers.push_back(a.data());
     pointers.push_back(nullptr);
     const pid_t checker = fork();

@@ -31,6 +31,7 @@ int main() {
     int a = 0, b = 0;
     std::cin >> a >> b;
 #ifdef DEBUG_SWITCH
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): the planted fault
     const bool debug = std::getenv("QUIRKY_ADD_DEBUG")[0] == '1';
     if (debug) std::cerr << a << " + " << b << "\n";
 #endif

@@ -14,8 +14,6 @@
 namespace exercise_check {
 namespace {
 
-std::vector<std::string> python_command() { return {"python3"}; }
-
 // What a folder holds for one deliverable.
 struct Entry {
     std::string deliverable;

@@ -36,6 +36,10 @@ std::string save_temporary(const std::string& prefix, const std::string& bytes);
 // that no half-written file is left; false with `error` set when that failed.
 bool write_whole_file(const std::string& path, const std::string& bytes, std::string& error);
 
+// The command that runs a Python 3 script here, the script's path to follow:
+// {"python3"}; on Windows {"py", "-3"} where the launcher is found, else {"python"}.
+std::vector<std::string> python_command();
+
 // One argument as this system's shell (sh, cmd.exe) reads it back unchanged.
 std::string shell_quoted(const std::string& arg);
 

@@ -116,6 +116,8 @@ bool write_whole_file(const std::string& path, const std::string& bytes, std::st
     return true;
 }
 
+std::vector<std::string> python_command() { return {"python3"}; }
+
 std::string shell_quoted(const std::string& arg) {
     const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||

@@ -264,6 +264,99 @@ TEST(CheckProcess, EveryWayACommandEndsComesBackInTime) {
         << missing.start_error;
 }
 
+// Each limit of a run ends it whole and says which one it was; the figures
+// (processor time, peak memory) come back for every run.
+TEST(CheckProcess, EachLimitEndsTheRunAndIsNamed) {
+    const std::string probe = kSolutions + "/limits_probe";
+    const std::string big_file = testing::TempDir() + "check_big_" + std::to_string(getpid());
+    enum Ended { cleanly, by_memory, by_processes, by_file_size, by_cpu, by_wall };
+    struct Row {
+        std::string label;
+        std::vector<std::string> argv;
+        Limits limits;
+        Ended ended;
+    };
+    // A wall backstop far beyond the processor time, so that a loaded machine still spins into the limit.
+    const auto limits = [](std::uint64_t memory_mib, unsigned processes, std::uint64_t file_size,
+                           std::chrono::milliseconds cpu, std::chrono::milliseconds wall = 10s) {
+        Limits l = wall_limit(wall, 1 << 20);
+        l.memory = memory_mib << 20;
+        l.processes = processes;
+        l.file_size = file_size;
+        l.cpu = cpu;
+        l.no_core_files = true;
+        return l;
+    };
+    const std::vector<Row> rows = {
+        {"allocates without end", {probe, "allocate", "0"}, limits(64, 0, 0, 0ms), by_memory},
+        {"starts processes that stay", {"/bin/sh", "-c", "for i in 1 2 3 4 5 6 7 8 9 10; do sleep 30 & done; wait"},
+         limits(0, 6, 0, 0ms), by_processes},
+        {"starts threads", {probe, "threads", "12"}, limits(0, 6, 0, 0ms), by_processes},
+        {"writes a file past the limit", {"/bin/sh", "-c", "exec head -c 3000000 /dev/zero >" + big_file},
+         limits(0, 0, 1 << 20, 0ms), by_file_size},
+        {"spins", {"/bin/sh", "-c", "while :; do :; done"}, limits(0, 0, 0, 400ms), by_cpu},
+        // Waiting costs no processor time: only the wall backstop ends it.
+        {"sleeps past its processor time", {"sleep", "30"}, limits(0, 0, 0, 300ms, 900ms), by_wall},
+        {"sleeps within its limits", {"sleep", "0.5"}, limits(64, 6, 1 << 20, 300ms), cleanly},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome o = run_command(row.argv, "", row.limits);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+        EXPECT_EQ(o.start_error, "");
+        EXPECT_EQ(o.memory_exceeded, row.ended == by_memory);
+        EXPECT_EQ(o.too_many_processes, row.ended == by_processes);
+        EXPECT_EQ(o.file_size_exceeded, row.ended == by_file_size);
+        EXPECT_EQ(o.timed_out, row.ended == by_cpu || row.ended == by_wall);
+        EXPECT_EQ(o.cpu_limit_hit, row.ended == by_cpu);
+        EXPECT_EQ(o.exited_cleanly(), row.ended == cleanly);
+        EXPECT_EQ(o.signal, row.ended == by_file_size ? SIGXFSZ : 0) << "the signal of a run the checker ended";
+        EXPECT_TRUE(o.cpu_measured);
+        if (row.ended == by_memory) {
+            EXPECT_GT(o.peak_memory, row.limits.memory);
+        }
+        if (row.ended == by_cpu) {
+            EXPECT_GE(o.cpu, row.limits.cpu);
+            EXPECT_LT(o.elapsed, row.limits.wall);
+        }
+        if (row.ended == by_wall || row.ended == cleanly) {
+            EXPECT_LT(o.cpu, 150ms) << "a sleeper's processor time";
+            EXPECT_GE(o.elapsed, row.ended == by_wall ? row.limits.wall - 10ms : 500ms);
+            EXPECT_EQ(o.counted_time(), o.cpu);
+        }
+    }
+    std::remove(big_file.c_str());
+}
+
+// The figures of a run that ends by itself: its peak memory, the processor time
+// of the short-lived children it waited for, the variables it was given and
+// the limits it runs under.
+TEST(CheckProcess, ARunComesBackWithItsFiguresAndItsEnvironment) {
+    const Outcome held = run_command({kSolutions + "/limits_probe", "allocate", "100", "300"}, "",
+                                     wall_limit(20s, 1 << 20));
+    EXPECT_TRUE(held.exited_cleanly()) << held.exit_status;
+    EXPECT_GE(held.peak_memory, std::uint64_t{100} << 20);
+    EXPECT_LT(held.peak_memory, std::uint64_t{200} << 20);
+    // The same without holding it: ended before the first look, the figure is its own high-water mark.
+    const Outcome brief = run_command({kSolutions + "/limits_probe", "allocate", "100", "0"}, "",
+                                      wall_limit(20s, 1 << 20));
+    EXPECT_GE(brief.peak_memory, std::uint64_t{100} << 20);
+
+    const Outcome children = run_command(
+        {"/bin/sh", "-c", "for i in 1 2 3 4 5 6; do sh -c 'i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done'; done"},
+        "", wall_limit(20s, 1 << 20));
+    EXPECT_TRUE(children.exited_cleanly());
+    EXPECT_GT(children.cpu, children.elapsed / 2) << "children that spin for all of the run";
+
+    Limits limits = wall_limit(20s, 1 << 20);
+    limits.file_size = 1 << 20;
+    limits.no_core_files = true;
+    const Outcome env = run_command({"/bin/sh", "-c", "printf '%s|%s|' \"$CHECK_VALUE\" \"$HOME\"; ulimit -c; ulimit -f"},
+                                    "", limits, {{"CHECK_VALUE", "a b 'c'"}, {"HOME", "/nowhere"}});
+    EXPECT_EQ(env.out, "a b 'c'|/nowhere|0\n2048\n") << "ulimit -f counts blocks of 512 bytes";
+}
+
 // ---- the collection against itself -----------------------------------------------------
 
 // 100 cases each (the edge cases and random ones): about a second per program

@@ -25,9 +25,11 @@ std::string seconds_text(std::chrono::nanoseconds time) {
 }
 
 std::string mib_text(std::uint64_t bytes) {
+    // No figure: a run too short to be looked at, whose high-water mark is not its own (process.h).
+    if (bytes == 0) return "? MiB";
     const double mib = static_cast<double>(bytes) / (1 << 20);
     char text[32];
-    std::snprintf(text, sizeof text, mib < 9.95 && bytes > 0 ? "%.1f MiB" : "%.0f MiB", mib);
+    std::snprintf(text, sizeof text, mib < 9.95 ? "%.1f MiB" : "%.0f MiB", mib);
     return text;
 }
 

@@ -32,7 +32,7 @@ ComparedTimes compared_times(const Outcome& candidate, const Outcome& reference)
 // "0.123 s".
 std::string seconds_text(std::chrono::nanoseconds time);
 
-// "12 MiB", "0.4 MiB".
+// "12 MiB", "3.2 MiB"; "? MiB" for a run whose memory could not be told (0).
 std::string mib_text(std::uint64_t bytes);
 
 // "0.420 s against the collection's 0.011 s (38.2 times)", of times compared.

@@ -81,7 +81,6 @@ TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& 
             break;
         }
         ++done;
-        tier.judged = done;
         const std::string input = c.at(c.count);
         const std::string size = std::to_string(c.count) + " " + c.unit;
         const std::string label = "the scale instance " + named(c);
@@ -90,6 +89,7 @@ TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& 
             out << "  " << named(c) << ": refused by the collection, left out\n";
             continue;
         }
+        ++tier.judged;
         if (r.kind == Kind::agree || r.kind == Kind::hang) {
             if (report_if_too_slow(out, o, judge, invoked, label, size, input, r)) {
                 tier.failure = Finding{Verdict::too_slow, verdict_word(Verdict::too_slow)};

@@ -1025,7 +1025,15 @@ TEST(ExerciseCheckFolder, AClassGetsASummaryPerLearnerAndReportFilesThatReadersR
     EXPECT_EQ(codes["alice"][2 + 17], "AC");
     EXPECT_EQ(codes["alice"][2], "-");
 
-    const Outcome read = run_command({"/usr/bin/python3", "-c", kReadReports, junit, json}, "", wall_limit(60s, 1 << 20));
+    // The reader is Debian's python3-junitparser: CI installs it; elsewhere the test waits for it.
+    const Outcome probe = run_command({"/usr/bin/python3", "-c", "import junitparser"}, "", wall_limit(60s, 1 << 20));
+    const char* ci = std::getenv("CI");
+    if (probe.exit_status != 0 && !(ci && std::string(ci) == "true")) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "reading the JUnit file needs Debian's python3-junitparser";
+    }
+    const Outcome read =
+        run_command({"/usr/bin/python3", "-c", kReadReports, junit, json}, "", wall_limit(60s, 1 << 20));
     ASSERT_EQ(read.exit_status, 0) << read.err;
     const std::vector<std::string> learners = {"alice", odd};
     std::istringstream lines(read.out);

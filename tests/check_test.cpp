@@ -1025,7 +1025,7 @@ TEST(ExerciseCheckFolder, AClassGetsASummaryPerLearnerAndReportFilesThatReadersR
     EXPECT_EQ(codes["alice"][2 + 17], "AC");
     EXPECT_EQ(codes["alice"][2], "-");
 
-    // The reader is Debian's python3-junitparser: CI installs it; elsewhere the test waits for it.
+    // The reader is Debian's python3-junitparser: CI installs it; elsewhere the test is skipped without it.
     const Outcome probe = run_command({"/usr/bin/python3", "-c", "import junitparser"}, "", wall_limit(60s, 1 << 20));
     const char* ci = std::getenv("CI");
     if (probe.exit_status != 0 && !(ci && std::string(ci) == "true")) {

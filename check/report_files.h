@@ -20,9 +20,7 @@ struct TestRecord {
     RunSummary summary;   // verdict and figures
     std::string report;   // what the check wrote, or why there was no check
     double seconds = 0;   // wall time of the whole check
-    bool found() const {
-        return summary.verdict != Verdict::no_solution;
-    }
+    bool found() const { return summary.verdict != Verdict::no_solution; }
 };
 
 struct LearnerRecord {

@@ -9,6 +9,10 @@
 
 namespace exercise_check {
 
+// The program's arguments in UTF-8: argv itself on POSIX; on Windows read anew
+// from the wide command line, since argv holds them in the console's code page.
+std::vector<std::string> command_line(int argc, char** argv);
+
 // This program's own path, so that the collection's programs are found beside it.
 std::string own_path(const char* argv0);
 

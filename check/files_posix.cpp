@@ -16,6 +16,8 @@
 
 namespace exercise_check {
 
+std::vector<std::string> command_line(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
 std::string own_path(const char* argv0) {
 #if defined(__linux__)
     char buffer[PATH_MAX];

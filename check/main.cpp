@@ -214,6 +214,13 @@ int check_single(const Invocation& in, const std::string& invoked, const std::st
 int main(int argc, char** argv) {
     using namespace exercise_check;
     prepare_runs();
+    // The arguments in UTF-8, which argv holds on Windows only in the console's code page.
+    std::vector<std::string> arguments = command_line(argc, argv);
+    std::vector<char*> utf8_argv;
+    for (std::string& a : arguments) utf8_argv.push_back(&a[0]);
+    utf8_argv.push_back(nullptr);
+    argc = static_cast<int>(arguments.size());
+    argv = utf8_argv.data();
     try {
         const Invocation in = parse(argc, argv);
         const std::string self = own_path(argv[0]);

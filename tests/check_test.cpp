@@ -39,6 +39,18 @@ const std::string kSolutions = SOLUTION_DIR;
 const std::string kSolutionSources = SOLUTION_SOURCE_DIR;
 const std::string kCheck = kBin + "/exercise_check";
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 const std::vector<std::string> kDeliverables = {
     "subsequence_menu", "edit_distance_menu", "knapsack_menu", "fibonacci_menu", "coin_ways_menu",
     "breadth_walk",     "depth_walk",         "hop_distance",  "matrix_links",   "island_tally",
@@ -337,7 +349,8 @@ TEST(CheckProcess, ARunComesBackWithItsFiguresAndItsEnvironment) {
                                      wall_limit(20s, 1 << 20));
     EXPECT_TRUE(held.exited_cleanly()) << held.exit_status;
     EXPECT_GE(held.peak_memory, std::uint64_t{100} << 20);
-    EXPECT_LT(held.peak_memory, std::uint64_t{200} << 20);
+    // Not counted twice; a sanitizer build's allocator keeps about as much again beside it.
+    EXPECT_LT(held.peak_memory, std::uint64_t{kSanitized ? 300 : 160} << 20);
     // The same without holding it: ended before the first look, the figure is its own high-water mark.
     const Outcome brief = run_command({kSolutions + "/limits_probe", "allocate", "100", "0"}, "",
                                       wall_limit(20s, 1 << 20));

@@ -1,6 +1,7 @@
 # Makes the .zip of a Windows build with cpack and checks what it carries:
-# every program as <deliverable>.exe in bin/, the licence and every example in
-# the documentation folder, all below one top folder; then runs one program
+# every program as <deliverable>.exe in bin/ beside exercise_check.exe, the
+# licence and every example in the documentation folder, all below one top
+# folder; then runs one program
 # from the unpacked tree on its unpacked example under Wine, with the exact
 # dialogue in CR LF line ends.
 #   cmake -DBUILD_DIR=<build> -DCPACK=<cpack> -DWINE=<wine> -DDOC_DIR=share/doc/<project>
@@ -32,6 +33,10 @@ foreach(program IN LISTS PROGRAMS)
     list(APPEND missing ${DOC_DIR}/examples/${program}.txt)
   endif()
 endforeach()
+# The checker beside the programs, where it looks for them.
+if(NOT EXISTS ${top}/bin/exercise_check.exe)
+  list(APPEND missing bin/exercise_check.exe)
+endif()
 foreach(file LICENSE README.md docs/platforms.md)
   if(NOT EXISTS ${top}/${DOC_DIR}/${file})
     list(APPEND missing ${DOC_DIR}/${file})

@@ -208,7 +208,7 @@ std::string verdict_line(const Result& r, const Options& o) {
                    mib_text(c.peak_memory) + " when it was ended; --memory-limit)";
         case Kind::processes:
             return "it had more than " + std::to_string(o.max_processes) +
-                   " processes and threads alive at once (--max-processes)";
+                   " processes alive at once (--max-processes; threads count too where the system counts them)";
         case Kind::file_size:
             return "it wrote a file past " + mib_text(kFileSizeLimit) + ", the largest a run may write";
         case Kind::agree:

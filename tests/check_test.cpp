@@ -824,8 +824,8 @@ TEST(ExerciseCheckLimits, HelpersWithoutEndAreEndedWholeAtTheProcessLimit) {
     const std::string pids = testing::TempDir() + "check_forker_" + std::to_string(getpid());
     const CheckRun r = check({"quirky_add", "--cases", "5", "--", kSolutions + "/forker", pids});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find("quirky_add: started more than 32 processes: it had more than 32 processes and threads "
-                         "alive at once (--max-processes), on case 1 of 5"),
+    EXPECT_NE(r.out.find("quirky_add: started more than 32 processes: it had more than 32 processes alive at once "
+                         "(--max-processes; threads count too where the system counts them), on case 1 of 5"),
               std::string::npos)
         << r.out;
     EXPECT_NE(field(r.out, "shrunk in "), "") << r.out;

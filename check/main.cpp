@@ -217,6 +217,7 @@ int main(int argc, char** argv) {
     // The arguments in UTF-8, which argv holds on Windows only in the console's code page.
     std::vector<std::string> arguments = command_line(argc, argv);
     std::vector<char*> utf8_argv;
+    utf8_argv.reserve(arguments.size() + 1);
     for (std::string& a : arguments) utf8_argv.push_back(&a[0]);
     utf8_argv.push_back(nullptr);
     argc = static_cast<int>(arguments.size());

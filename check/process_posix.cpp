@@ -127,7 +127,7 @@ std::vector<std::string> environment_with(const Environment& extra) {
         for (const auto& [name, value] : extra) replaced = replaced || entry.rfind(name + "=", 0) == 0;
         if (!replaced) entries.push_back(entry);
     }
-    for (const auto& [name, value] : extra) entries.push_back(name + "=" + value);
+    for (const auto& [name, value] : extra) entries.push_back(std::string(name).append("=").append(value));
     return entries;
 }
 
@@ -149,6 +149,7 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
     argv.push_back(nullptr);
     const std::vector<std::string> entries = environment_with(environment);
     std::vector<char*> envp;
+    envp.reserve(entries.size() + 1);
     for (const std::string& e : entries) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 

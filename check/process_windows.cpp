@@ -185,6 +185,12 @@ void job_memory(HANDLE job, std::uint64_t& now, std::uint64_t& peak) {
 void prepare_runs() {
     // No dialog for a crash or a missing disk: a crash ends the process with its status.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    // A run inherits its three pipes and nothing of the checker's own: with its
+    // standard handles, what a run left behind would hold the checker's output open.
+    for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        const HANDLE own = GetStdHandle(which);
+        if (own && own != INVALID_HANDLE_VALUE) SetHandleInformation(own, HANDLE_FLAG_INHERIT, 0);
+    }
     interrupt_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(note_console_event, TRUE);
 }
@@ -412,8 +418,14 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
     // The last figures, then the end of every process of the run.
     look();
     if (!ended) outcome.elapsed = Clock::now() - start;
-    TerminateJobObject(job, 1);
-    WaitForSingleObject(started.hProcess, 5000);
+    // A process being started as the job is ended can join it a moment later
+    // (under Wine): the job is ended again until none of it is left.
+    for (int round = 0; round < 200; ++round) {
+        TerminateJobObject(job, 1);
+        if (round == 0) WaitForSingleObject(started.hProcess, 5000);
+        if (job_cpu().second == 0) break;
+        Sleep(10);
+    }
     // The pipes close with the last process that held them; a thread still
     // blocked after that is freed from its call.
     for (HANDLE& thread : threads) {

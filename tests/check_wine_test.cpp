@@ -160,6 +160,38 @@ TEST(ExerciseCheckWindows, AFolderNamedBeyondAsciiWorks) {
     fs::remove_all(folder);
 }
 
+// The runner alone: each limit that it keeps by looking at the job (Wine keeps
+// none of a job's limits itself), a crash's exception status, and processor time
+// that Wine does not account, so that the limit is one of wall time.
+TEST(ExerciseCheckWindows, TheRunnerKeepsTheLimitsOfTheJob) {
+    SKIP_UNLESS_FULL();
+    const std::string probe = windows_path(kSolutions + "/windows_probe.exe");
+    struct Row {
+        std::string label, mode;
+        std::vector<std::string> limits;  // memory MiB, processes, processor ms, wall ms
+        std::string outcome;
+    };
+    const std::vector<Row> rows = {
+        {"allocates without end", "allocate", {"64", "0", "0", "20000"}, "1 0 0 0 0 exit=-1 exception=0x00000000"},
+        {"starts processes that stay", "spawn", {"0", "8", "0", "20000"}, "0 1 0 0 0 exit=-1 exception=0x00000000"},
+        {"hangs", "sleep", {"0", "0", "500", "20000"}, "0 0 1 1 0 exit=-1 exception=0x00000000"},
+        {"crashes", "crash", {"0", "0", "0", "20000"}, "0 0 0 0 0 exit=-1 exception=0xC0000005"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<std::string> argv = {kLauncher, kSolutions + "/windows_runner.exe"};
+        argv.insert(argv.end(), row.limits.begin(), row.limits.end());
+        argv.insert(argv.end(), {"--", probe, row.mode});
+        const auto start = std::chrono::steady_clock::now();
+        const testing_support::RunResult r = testing_support::run_command(argv, "", 120s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
+        EXPECT_EQ(r.out.rfind(row.outcome, 0), 0u) << r.out << r.err;
+        if (row.mode == "allocate") {
+            EXPECT_GT(std::stoi(field(r.out, "peak_mib=")), 64) << r.out;
+        }
+    }
+}
+
 // The process that runs exercise_check.exe with `needle` among its arguments:
 // Wine's loader may start a 64-bit program through start.exe, a process of its
 // own that waits for it, and the console event must reach the checker itself.

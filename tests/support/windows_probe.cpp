@@ -7,6 +7,9 @@
 //                                        output, and runs PROGRAM in its place
 //   windows_probe args PROGRAM A...      runs PROGRAM in its place when its arguments
 //                                        came through as kArguments, else prints them
+//   windows_probe allocate               touches memory without end, 1 MiB at a time
+//   windows_probe spawn                  starts 40 children that sleep, then sleeps
+//   windows_probe crash                  writes through a null pointer
 
 #include <windows.h>
 
@@ -83,6 +86,20 @@ int main() {
         text += "\n";
         DWORD wrote = 0;
         WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
+    } else if (mode == L"allocate") {
+        for (;;) {
+            char* block = static_cast<char*>(VirtualAlloc(nullptr, 1 << 20, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+            if (!block) return 3;
+            for (int k = 0; k < (1 << 20); k += 4096) block[k] = 1;
+        }
+    } else if (mode == L"spawn") {
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        for (int k = 0; k < 40; ++k) start(quoted(self) + L" sleep", false);
+        Sleep(30000);
+    } else if (mode == L"crash") {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
     } else {
         return 2;
     }

@@ -167,14 +167,15 @@ std::vector<std::string> command_line(int argc, char** argv) {
 // literal but % and ! still expand and each " turns quoting on or off, and then
 // the program's, by the rules of argument_text (windows_text.h). A plain word
 // stays as it is; one without " % ! ^ is put in quotes; any other is quoted for
-// the program and every character that cmd.exe reads escaped with ^.
+// the program and every character that cmd.exe reads (the quotes too) escaped
+// with ^.
 std::string shell_quoted(const std::string& arg) {
     const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                std::strchr("_-./\\:,+@=", c) != nullptr || static_cast<unsigned char>(c) >= 0x80;
     });
     if (plain) return arg;
-    const std::string quoted = utf8(argument_text(wide(arg)));
+    const std::string quoted = utf8(argument_text(wide(arg), true));
     if (arg.find_first_of("\"%!^") == std::string::npos) return quoted;
     std::string escaped;
     for (char c : quoted) {

@@ -258,9 +258,11 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
         set.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_JOB_MEMORY;
         set.JobMemoryLimit = static_cast<SIZE_T>(std::min<std::uint64_t>(limits.memory, SIZE_MAX));
     }
+    // One process more than allowed may start, so that the look finds the run past its limit and names it;
+    // the system refuses any further one.
     if (limits.processes > 0) {
         set.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_ACTIVE_PROCESS;
-        set.BasicLimitInformation.ActiveProcessLimit = limits.processes;
+        set.BasicLimitInformation.ActiveProcessLimit = limits.processes + 1;
     }
     if (!job || !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &set, sizeof set)) {
         outcome.start_error = "cannot make a job object: " + system_message(GetLastError());
@@ -372,8 +374,8 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
         const auto until = std::min(deadline, next_look) - now;
         const DWORD wait_ms = static_cast<DWORD>(
             std::max<long long>(1, std::chrono::duration_cast<std::chrono::milliseconds>(until).count() + 1));
-        const HANDLE waits[3] = {started.hProcess, over, interrupt_event ? interrupt_event : over};
-        const DWORD woke = WaitForMultipleObjects(3, waits, FALSE, wait_ms);
+        const HANDLE waits[3] = {started.hProcess, over, interrupt_event};
+        const DWORD woke = WaitForMultipleObjects(interrupt_event ? 3 : 2, waits, FALSE, wait_ms);
         if (interruption()) {
             outcome.interrupted = true;
             break;

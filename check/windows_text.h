@@ -41,11 +41,11 @@ inline std::string system_message(DWORD code) {
 }
 
 // One argument as CommandLineToArgvW (and the C runtime's start-up) gives it
-// back: in quotes when it holds a space, a tab or a quote or is empty; inside,
-// a quote is escaped with a backslash, and the backslashes before a quote (or
-// before the closing one) are doubled.
-inline std::wstring argument_text(const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+// back: in quotes when it holds a space, a tab or a quote, is empty, or
+// `always`; inside, a quote is escaped with a backslash, and the backslashes
+// before a quote (or before the closing one) are doubled.
+inline std::wstring argument_text(const std::wstring& arg, bool always = false) {
+    if (!always && !arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
     std::wstring quoted = L"\"";
     std::size_t backslashes = 0;
     for (wchar_t c : arg) {

@@ -307,6 +307,10 @@ TEST(CheckProcess, EachLimitEndsTheRunAndIsNamed) {
         {"writes a file past the limit", {"/bin/sh", "-c", "exec head -c 3000000 /dev/zero >" + big_file},
          limits(0, 0, 1 << 20, 0ms), by_file_size},
         {"spins", {"/bin/sh", "-c", "while :; do :; done"}, limits(0, 0, 0, 400ms), by_cpu},
+        // The time of the children it waited for counts while it runs.
+        {"spins in short-lived children",
+         {"/bin/sh", "-c", "while :; do sh -c 'i=0; while [ $i -lt 2000 ]; do i=$((i+1)); done'; done"},
+         limits(0, 0, 0, 400ms), by_cpu},
         // Waiting costs no processor time: only the wall backstop ends it.
         {"sleeps past its processor time", {"sleep", "30"}, limits(0, 0, 0, 300ms, 900ms), by_wall},
         {"sleeps within its limits", {"sleep", "0.5"}, limits(64, 6, 1 << 20, 300ms), cleanly},
@@ -356,11 +360,15 @@ TEST(CheckProcess, ARunComesBackWithItsFiguresAndItsEnvironment) {
                                       wall_limit(20s, 1 << 20));
     EXPECT_GE(brief.peak_memory, std::uint64_t{100} << 20);
 
+    // The same work done by the shell itself and by six short-lived children it waits for.
+    const std::string count = "i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done";
+    const Outcome itself = run_command({"/bin/sh", "-c", "for k in 1 2 3 4 5 6; do " + count + "; done"}, "",
+                                       wall_limit(60s, 1 << 20));
     const Outcome children = run_command(
-        {"/bin/sh", "-c", "for i in 1 2 3 4 5 6; do sh -c 'i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done'; done"},
-        "", wall_limit(20s, 1 << 20));
-    EXPECT_TRUE(children.exited_cleanly());
-    EXPECT_GT(children.cpu, children.elapsed / 2) << "children that spin for all of the run";
+        {"/bin/sh", "-c", "for k in 1 2 3 4 5 6; do sh -c '" + count + "'; done"}, "", wall_limit(60s, 1 << 20));
+    EXPECT_TRUE(itself.exited_cleanly() && children.exited_cleanly());
+    EXPECT_GT(itself.cpu, 20ms);
+    EXPECT_GT(children.cpu, itself.cpu / 2) << "the time of the children the run waited for";
 
     Limits limits = wall_limit(20s, 1 << 20);
     limits.file_size = 1 << 20;

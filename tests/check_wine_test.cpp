@@ -135,12 +135,39 @@ TEST(ExerciseCheckWindows, AChildLeftRunningIsEndedWithTheJob) {
     fs::remove_all(folder);
 }
 
+// Spaces, quotes, backslashes before a quote and at the end, an empty argument,
+// letters beyond ASCII, and what cmd.exe reads: % & ^ ! ( | ) < >.
+const std::vector<std::string> kArguments = {"a b", "c\"d", "e\\\"f\\", "g\\h\\", "", "\xc3\xa9 \xc3\xbc",
+                                             "50% & 100%", "x^y!z", "(p|q)<r>"};
+
+// Each argument reaches the command as given (the probe runs the collection's
+// program in its place only then), and the replay line's quoting for cmd.exe
+// gives each back through cmd.exe (Wine's reads its input in the console's
+// code page, so there without the letters beyond ASCII).
 TEST(ExerciseCheckWindows, EveryArgumentReachesTheCommandAsGiven) {
     SKIP_UNLESS_FULL();
-    const CheckRun r = check(with({"tie_ranks"}, {windows_path(kSolutions + "/windows_probe.exe"), "args",
-                                                  windows_path(kBin + "/tie_ranks.exe"), "a b", "c\"d", "e\\\"f\\",
-                                                  "g\\h\\", "", "\xc3\xa9 \xc3\xbc"}));
+    const std::string probe = windows_path(kSolutions + "/windows_probe.exe");
+    std::vector<std::string> command = {probe, "args", windows_path(kBin + "/tie_ranks.exe")};
+    command.insert(command.end(), kArguments.begin(), kArguments.end());
+    const CheckRun r = check(with({"tie_ranks"}, command));
     EXPECT_EQ(r.status, 0) << r.out << r.err;
+
+    std::vector<std::string> ascii = {kSolutions + "/windows_runner.exe", "quote", probe, "args", "-"};
+    std::string expected = "arguments:";
+    for (const std::string& a : kArguments) {
+        if (a.find('\xc3') != std::string::npos) continue;
+        ascii.push_back(a);
+        expected += " [" + a + "]";
+    }
+    ascii.insert(ascii.begin(), kLauncher);
+    const testing_support::RunResult line = testing_support::run_command(ascii, "", 120s);
+    ASSERT_EQ(line.exit_status, 0) << line.err;
+    const testing_support::RunResult typed =
+        testing_support::run_command({kLauncher, "cmd"}, line.out + "exit\r\n", 120s);
+    // The whole line: nothing more came through after the last argument.
+    const std::size_t at = typed.out.find(expected);
+    ASSERT_NE(at, std::string::npos) << line.out << typed.out;
+    EXPECT_NE(std::string("\r\n").find(typed.out[at + expected.size()]), std::string::npos) << typed.out;
 }
 
 // The checker in a folder named beyond ASCII finds the collection's program

@@ -6,7 +6,8 @@
 //   windows_probe leave PROGRAM MARKER   leaves `linger MARKER` running, holding its
 //                                        output, and runs PROGRAM in its place
 //   windows_probe args PROGRAM A...      runs PROGRAM in its place when its arguments
-//                                        came through as kArguments, else prints them
+//                                        came through as kArguments, else (and where
+//                                        PROGRAM is "-") prints them
 //   windows_probe allocate               touches memory without end, 1 MiB at a time
 //   windows_probe spawn                  starts 40 children that sleep, then sleeps
 //   windows_probe crash                  writes through a null pointer
@@ -21,7 +22,8 @@
 namespace {
 
 // Spaces, quotes, backslashes before a quote and at the end, an empty one, and letters beyond ASCII.
-const std::vector<std::wstring> kArguments = {L"a b", L"c\"d", L"e\\\"f\\", L"g\\h\\", L"", L"\u00e9 \u00fc"};
+const std::vector<std::wstring> kArguments = {L"a b",  L"c\"d", L"e\\\"f\\",     L"g\\h\\", L"",
+                                              L"\u00e9 \u00fc", L"50% & 100%", L"x^y!z", L"(p|q)<r>"};
 
 void touch(const std::wstring& path) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -80,7 +82,7 @@ int main() {
         return static_cast<int>(start(quoted(argv[2]), true));
     } else if (mode == L"args" && argc >= 3) {
         const std::vector<std::wstring> given(argv + 3, argv + argc);
-        if (given == kArguments) return static_cast<int>(start(quoted(argv[2]), true));
+        if (given == kArguments && std::wstring(argv[2]) != L"-") return static_cast<int>(start(quoted(argv[2]), true));
         std::string text = "arguments:";
         for (const std::wstring& a : given) text += " [" + utf8(a) + "]";
         text += "\n";

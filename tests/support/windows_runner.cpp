@@ -4,6 +4,8 @@
 //   windows_runner MEMORY_MIB PROCESSES CPU_MS WALL_MS -- COMMAND [ARGS...]
 // prints "memory_exceeded too_many_processes timed_out cpu_limit_hit
 // cpu_measured exit=N exception=0xX peak_mib=N" with 0 or 1 for each flag.
+//   windows_runner quote ARGS...
+// prints the arguments as a line for cmd.exe, each quoted as the replay line is.
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,12 @@ int main(int argc, char** argv) {
     using namespace exercise_check;
     prepare_runs();
     const std::vector<std::string> args = command_line(argc, argv);
+    if (args.size() >= 2 && args[1] == "quote") {
+        std::string line;
+        for (std::size_t k = 2; k < args.size(); ++k) line += (k > 2 ? " " : "") + shell_quoted(args[k]);
+        std::printf("%s\n", line.c_str());
+        return 0;
+    }
     if (args.size() < 7 || args[5] != "--") return 2;
     Limits limits = wall_limit(std::chrono::milliseconds(std::atoll(args[4].c_str())), 1 << 20);
     limits.memory = std::strtoull(args[1].c_str(), nullptr, 10) << 20;

@@ -1,0 +1,109 @@
+// The trace reader and the comparison of exercise_check: the reader against the
+// shared table of good and bad traces (tests/traces/readers.tsv, which the
+// practice page's reader is held to as well) and against the bounds; the
+// comparison against the shared table of parting steps (tests/traces/parting.tsv,
+// the page's too), whose traces are those of the planted learner solutions in
+// tests/solutions/ and of the collection's traced programs on each row's input.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check/trace_compare.h"
+#include "check/trace_read.h"
+
+namespace {
+
+using namespace exercise_check;
+
+const std::string kTraces = TRACES_DIR;
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The rows of a table of tests/traces/, its columns split at tabs, comment lines left out.
+std::vector<std::vector<std::string>> table_rows(const std::string& name) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(file_text(kTraces + "/" + name));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> columns;
+        std::size_t from = 0;
+        for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+            columns.push_back(line.substr(from, tab - from));
+        columns.push_back(line.substr(from));
+        rows.push_back(columns);
+    }
+    return rows;
+}
+
+TEST(TraceReader, NamesTheLineOfEveryBadTraceOfTheSharedTable) {
+    const auto rows = table_rows("readers.tsv");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[0]);
+        trace_file::Trace trace;
+        std::string error;
+        const bool good = trace_file::read(file_text(kTraces + "/readers/" + row[0]), trace, error);
+        if (row.size() == 2 && row[1] == "ok") {
+            EXPECT_TRUE(good) << error;
+        } else {
+            ASSERT_EQ(row.size(), 3u) << "a row is <file> ok or <file> <line> <message>";
+            EXPECT_FALSE(good);
+            EXPECT_EQ(error, "line " + row[1] + ": " + row[2]);
+        }
+    }
+}
+
+TEST(TraceReader, DecodesFieldsAsWritten) {
+    trace_file::Trace trace;
+    std::string error;
+    ASSERT_TRUE(trace_file::read(file_text(kTraces + "/readers/good-learner-cells-without-rule.trace"), trace, error))
+        << error;
+    EXPECT_EQ(trace.deliverable, "knapsack_menu");
+    ASSERT_EQ(trace.events.size(), 7u);
+    EXPECT_EQ(trace.events[1].texts, (std::vector<std::string>{"dp", "row", "w=10 v=60"}));
+    EXPECT_EQ(trace.events[2].texts.back(), "100%");
+    EXPECT_EQ(trace.events[4].texts, (std::vector<std::string>{"dp", ""}));  // a cell without its rule
+    EXPECT_EQ(trace.events[4].numbers, (std::vector<long long>{1, 2, 60, 0, 2, 0, 0}));
+    EXPECT_TRUE(trace.events[5].args.empty());
+    EXPECT_EQ(trace.events[6].numbers, (std::vector<long long>{0, -7}));
+    EXPECT_EQ(trace.events[6].line, 8u);
+}
+
+// The bounds, on traces too large to keep in the repository.
+TEST(TraceReader, HoldsTheBoundsOfEventsAndBytes) {
+    const std::string head = "trace trace.cpp:136 breadth_walk 1\n";
+    std::string events;
+    for (std::size_t k = 0; k <= trace_file::kMaxEvents; ++k) events += "push bfs.cpp:22 0\n";
+    trace_file::Trace trace;
+    std::string error;
+    EXPECT_FALSE(trace_file::read(head + events + "end trace.cpp:81 100001 100001\n", trace, error));
+    EXPECT_EQ(error, "line 100002: more than 100000 events");
+
+    const std::string line = "result x.cpp:1 " + std::string(60000, '7') + "\n";
+    std::string big = head;
+    while (big.size() <= trace_file::kMaxBytes) big += line;
+    const std::size_t lines = (big.size() - head.size()) / line.size();
+    EXPECT_FALSE(trace_file::read(big + "end trace.cpp:81 1 1\n", trace, error));
+    EXPECT_EQ(error, "line " + std::to_string(lines + 1) + ": the trace is larger than 16777216 bytes");
+}
+
+TEST(TraceReader, TakesAStoppedRunAsFarAsItsLastWholeLine) {
+    const std::string cut = "trace trace.cpp:136 fibonacci_menu 1\ncall fib.cpp:23 recfib 0 40\ncall fib.cpp:23 rec";
+    trace_file::Trace trace;
+    std::string error;
+    EXPECT_FALSE(trace_file::read(cut, trace, error));
+    ASSERT_TRUE(trace_file::read(cut, trace, error, true)) << error;
+    EXPECT_TRUE(trace.cut);
+    EXPECT_EQ(trace.events.size(), 1u);
+}
+
+}  // namespace

@@ -5,7 +5,12 @@ own compile command, after its trace points and the include of the header have
 been taken out, and the machine code of both objects (every code section,
 disassembled with relocations, offsets and addresses removed) must be the same.
 
+A learner's own file with the trace points of include/exercise/trace.h is held
+to the same: compiled as a learner would, without EXERCISE_TRACE, unoptimised
+and optimised, and once more without its trace points and the header's include.
+
 usage: trace_compiles_away.py <build dir> <source dir>
+       trace_compiles_away.py --learner <compiler> <include dir> <source>
 """
 
 import json
@@ -20,6 +25,7 @@ from concurrent.futures import ThreadPoolExecutor
 SUBSYSTEMS = ("dp_menu", "graphs", "greedy", "dp_single", "numbers", "sequences")
 VALUES = ("TRACE_RETURN", "TRACE_RESULT")          # replaced by their parenthesised value
 INCLUDE = '#include "common/trace.h"\n'
+LEARNER_INCLUDE = '#include "exercise/trace.h"\n'
 
 
 def closing(text, start):
@@ -50,11 +56,11 @@ def top_level_arguments(inner):
     return parts
 
 
-def strip(source):
+def strip(source, include=INCLUDE):
     """The source without trace points, as it would read had they never been written."""
-    if INCLUDE not in source:
-        raise ValueError("the source does not include common/trace.h")
-    source = source.replace(INCLUDE, "")
+    if include not in source:
+        raise ValueError(f"the source does not include {include.split()[1]}")
+    source = source.replace(include, "")
     pattern = re.compile(r"\b(TRACE_CALL|TRACE_IF|TRACE_RETURN|TRACE_RESULT|TRACE_FRAME_BOUND|TRACE)\(")
     out, position = "", 0
     while True:
@@ -125,7 +131,47 @@ def check(entry, scratch):
     return None
 
 
+def without_padding(lines):
+    """The listing without no-op instructions and the offsets they shift."""
+    kept = []
+    for line in lines:
+        if line.strip() in ("nop", "xchg   %ax,%ax") or line.strip().startswith("nop"):
+            continue
+        line = re.sub(r"\+0x[0-9a-f]+>", ">", line)
+        kept.append(re.sub(r"\t[0-9a-f]+: (R_)", r"\t\1", line))
+    return kept
+
+
+def learner(compiler, include_dir, source_path):
+    """The learner's file against itself without trace points: the same machine
+    code optimised (-O1, -O2); unoptimised (-O0, a learner's default) the same
+    instructions, g++ placing a padding nop by the source lines of the tokens
+    that TRACE_RETURN's parentheses come from."""
+    with open(source_path, encoding="utf-8") as f:
+        stripped = strip(f.read(), LEARNER_INCLUDE)
+    faults = []
+    with tempfile.TemporaryDirectory() as work:
+        stripped_path = os.path.join(work, os.path.basename(source_path))
+        with open(stripped_path, "w", encoding="utf-8") as f:
+            f.write(stripped)
+        for level, same in (("-O0", without_padding), ("-O1", list), ("-O2", list)):
+            objects = []
+            for k, path in enumerate((source_path, stripped_path)):
+                obj = os.path.join(work, f"{k}{level}.o")
+                subprocess.run([compiler, "-std=c++17", level, "-I", include_dir, "-c", path, "-o", obj], check=True)
+                objects.append(same(disassembly(obj)))
+            if objects[0] != objects[1]:
+                faults.append(f"{source_path}: with {level} the machine code differs without its trace points")
+    for fault in faults:
+        print(fault)
+    if not faults:
+        print(f"{source_path}: the same machine code without its trace points (-O0: but for padding)")
+    return 1 if faults else 0
+
+
 def main():
+    if sys.argv[1] == "--learner":
+        return learner(*sys.argv[2:5])
     build, source = sys.argv[1], os.path.realpath(sys.argv[2])
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)

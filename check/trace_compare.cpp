@@ -287,8 +287,14 @@ Candidate compare_table(const Table& coll, const Table& mine, std::vector<std::s
         std::string step = cell_name(coll.name, at.first, at.second);
         if (y != at || mine.name != coll.name) step += " (your " + cell_name(mine.name, y.first, y.second) + ")";
         const Cell* own = mine.find(y);
-        step += own ? ": yours " + std::to_string(own->value) + ", the collection's " + std::to_string(c.value)
-                    : ": you never write it, the collection's " + std::to_string(c.value);
+        if (own && own->filled) own = nullptr;  // made with the fill, never written
+        if (own)
+            step += ": yours " + std::to_string(own->value);
+        else if (mine.fill)
+            step += ": you never write it (it keeps your fill, " + std::to_string(*mine.fill) + ")";
+        else
+            step += ": you never write it";
+        step += ", the collection's " + std::to_string(c.value);
         std::string why = c.filled ? "the fill of " + coll.name : how_words(c, "", coll.name);
         const std::string own_why = own ? how_words(*own, "your ", mine.name) : "";
         if (!own_why.empty()) why += (why.empty() ? "yours: " : "; yours: ") + own_why;
@@ -730,6 +736,40 @@ Candidate compare_others(const std::string& deliverable, const Round& coll, cons
 }
 
 // ---- one round against another ----------------------------------------------------
+// The events each program of the collection reports (docs/trace.md); for a
+// name not among them, those its trace has.
+std::set<std::string> vocabulary(const std::string& deliverable, const Round& coll) {
+    static const std::map<std::string, std::set<std::string>> known = {
+        {"subsequence_menu", {"table", "label", "cell", "hit", "answer", "call", "return"}},
+        {"edit_distance_menu", {"table", "label", "cell", "hit", "answer", "call", "return"}},
+        {"knapsack_menu", {"table", "fill", "label", "cell", "hit", "answer", "call", "return"}},
+        {"fibonacci_menu", {"table", "cell", "hit", "answer", "call", "return"}},
+        {"coin_ways_menu", {"table", "label", "cell", "answer", "call", "return"}},
+        {"min_coins", {"table", "fill", "label", "cell", "coin", "answer"}},
+        {"frog_hops", {"table", "label", "cell", "answer", "result"}},
+        {"breadth_walk", {"graph", "edge", "component", "push", "visit"}},
+        {"depth_walk", {"graph", "edge", "component", "visit", "pop"}},
+        {"hop_distance", {"graph", "edge", "distance", "push", "pop"}},
+        {"matrix_links", {"table", "cell", "edge", "neighbour"}},
+        {"island_tally", {"table", "cell", "count", "corner"}},
+        {"job_deadlines", {"case", "item", "slot", "noslot", "result"}},
+        {"fraction_fill", {"case", "item", "whole", "cut", "result"}},
+        {"activity_pick", {"case", "item", "pick", "skip", "result"}},
+        {"least_number", {"case", "digit", "result"}},
+        {"quirky_add", {"digit", "result"}},
+        {"tie_ranks", {"item", "group"}},
+        {"vote_tally", {"pair", "vote", "tally", "result"}},
+        {"interval_chains", {"scan", "match", "result"}},
+        {"string_ops", {"op"}},
+        {"char_overlap", {"count", "add", "result"}},
+    };
+    const auto found = known.find(deliverable);
+    if (found == known.end()) return names_of(coll);
+    std::set<std::string> names = found->second;
+    names.insert("result");  // a learner may report what it prints wherever it prints
+    return names;
+}
+
 
 Candidate compare_rounds(const std::string& deliverable, const Round& coll, const Round& mine,
                          const Trace& coll_trace, const Trace& mine_trace, std::vector<std::string>& notes) {
@@ -739,15 +779,14 @@ Candidate compare_rounds(const std::string& deliverable, const Round& coll, cons
     keep_earliest(best, compare_walks(deliverable, coll, mine));
     keep_earliest(best, compare_greedy(deliverable, coll, mine));
     keep_earliest(best, compare_others(deliverable, coll, mine));
-    // Events of a kind the collection's round never reports (tables are named above).
-    static const std::set<std::string> of_tables = {"table", "fill", "label", "cell", "answer"};
-    const std::set<std::string> theirs = names_of(coll);
+    // Events of a kind the collection's program never reports (tables are named above).
+    const std::set<std::string> theirs = vocabulary(deliverable, coll);
     std::vector<std::string> unknown;
     for (const std::string& n : names_of(mine))
-        if (!theirs.count(n) && !(of_tables.count(n) && !theirs.count("table"))) unknown.push_back(n);
+        if (!theirs.count(n)) unknown.push_back(n);
     if (!unknown.empty())
-        notes.push_back("your trace has events the collection's does not (" + listed(unknown) +
-                        "); they are left out");
+        notes.push_back("your trace has events the collection's " + deliverable + " does not report (" +
+                        listed(unknown) + "); they are left out");
     return best;
 }
 

@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "check/files.h"
+#include "check/process.h"
 #include "check/trace_compare.h"
 #include "check/trace_read.h"
 
@@ -105,5 +109,76 @@ TEST(TraceReader, TakesAStoppedRunAsFarAsItsLastWholeLine) {
     EXPECT_TRUE(trace.cut);
     EXPECT_EQ(trace.events.size(), 1u);
 }
+
+// ---- the shared table of parting steps ------------------------------------------------
+
+struct PartingRow {
+    std::string name, deliverable, input, collection, yours, words;
+};
+
+std::vector<PartingRow> parting_rows() {
+    std::vector<PartingRow> rows;
+    for (const auto& r : table_rows("parting.tsv")) {
+        EXPECT_EQ(r.size(), 6u) << "a row of parting.tsv has six columns: " << r[0];
+        if (r.size() == 6) rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5]});
+    }
+    return rows;
+}
+
+trace_file::Trace read_trace(const std::string& file) {
+    trace_file::Trace trace;
+    std::string error;
+    EXPECT_TRUE(trace_file::read(file_text(kTraces + "/parting/" + file), trace, error)) << file << ": " << error;
+    return trace;
+}
+
+TEST(TraceComparison, NamesTheFirstPartingOfEveryRowOfTheSharedTable) {
+    const auto rows = parting_rows();
+    ASSERT_FALSE(rows.empty());
+    for (const PartingRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const trace_compare::Parting parting =
+            trace_compare::compare(row.deliverable, read_trace(row.collection), read_trace(row.yours));
+        EXPECT_EQ(parting.step, row.words);
+    }
+}
+
+#ifdef PLANTED_DIR
+// The traces of the table, made again: the collection's traced program and the
+// planted solution on the row's input. TRACES_REGENERATE=1 writes them into
+// tests/traces/parting/ instead of comparing.
+TEST(TraceComparison, TheTablesTracesAreThoseOfThePlantedSolutions) {
+    using namespace std::chrono_literals;
+    const bool regenerate = std::getenv("TRACES_REGENERATE") != nullptr;
+    for (const PartingRow& row : parting_rows()) {
+        SCOPED_TRACE(row.name);
+        const std::string input = file_text(kTraces + "/parting/" + row.input);
+        const bool python = row.name.size() > 3 && row.name.compare(row.name.size() - 3, 3, "_py") == 0;
+        const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
+            {{std::string(PROGRAM_DIR) + "/trace/" + row.deliverable}, row.collection},
+            {python ? std::vector<std::string>{PYTHON, std::string(PLANTED_SOURCES) + "/" + row.deliverable + ".py"}
+                    : std::vector<std::string>{std::string(PLANTED_DIR) + "/" + row.name},
+             row.yours}};
+        for (const auto& run : runs) {
+            const std::string file = save_temporary("trace_compare_test-", "");
+            ASSERT_FALSE(file.empty());
+            const Outcome o = run_command(run.first, input, wall_limit(60s, 1u << 20),
+                                          {{"EXERCISE_TRACE_FILE", file}, {"PYTHONPATH", MODULE_DIR}});
+            EXPECT_TRUE(o.exited_cleanly() && o.exit_status == 0) << run.first[0] << ": " << o.err;
+            const std::string made = file_text(file);
+            std::remove(file.c_str());
+            const std::string committed = kTraces + "/parting/" + run.second;
+            if (regenerate) {
+                std::string error;
+                EXPECT_TRUE(write_whole_file(committed, made, error)) << error;
+            } else {
+                EXPECT_EQ(made, file_text(committed))
+                    << run.second << " is not the trace its program writes now (TRACES_REGENERATE=1 "
+                    << "build/tests/trace_compare_test writes them again)";
+            }
+        }
+    }
+}
+#endif
 
 }  // namespace

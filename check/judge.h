@@ -21,6 +21,7 @@
 #include "check/draw.h"
 #include "check/files.h"
 #include "check/process.h"
+#include "check/trace_judge.h"
 #include "rules/allowed_output.h"
 
 namespace exercise_check {
@@ -53,6 +54,7 @@ struct Options {
     double scale_budget = 60;                           // seconds for the whole scale tier
     std::size_t scale_memory = std::size_t{256} << 20;  // bytes for one instance's tables
     double time_factor = 10;
+    std::string trace_out;  // --trace-out: the folder for both traces and the input reported
     std::vector<std::string> command;
     std::vector<std::string> given;  // the options as given, for the replay command
 };
@@ -320,7 +322,7 @@ inline void print_replay(const Options& o, const std::string& invoked, const std
 }
 
 inline void report(const Options& o, const std::string& invoked, const std::string& label, const std::string& input,
-            const Result& r, const std::string& shrinking) {
+            const Result& r, const std::string& shrinking, TraceJudge* traces = nullptr) {
     std::cout << "exercise_check: " << o.deliverable << ": " << verdict_line(r, o) << ", on " << label
               << "\n";
     if (!shrinking.empty()) std::cout << shrinking << "\n";
@@ -334,6 +336,7 @@ inline void report(const Options& o, const std::string& invoked, const std::stri
                      "ended and the output judged as it was at the end)\n";
     if (!r.candidate.err.empty()) std::cout << "your standard error:\n" << listing(r.candidate.err);
     if (r.kind == Kind::differ) std::cout << "first difference: " << r.why << "\n";
+    if (traces) traces->report(std::cout, input, r.kind == Kind::differ, Judge::output_cap(r.reference.out));
     print_replay(o, invoked, input);
     std::cout << "seed: " << o.seed << "\n";
 }

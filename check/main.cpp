@@ -10,7 +10,7 @@
 //   exercise_check <deliverable> [--cases N] [--seed S] [--time-limit SECONDS]
 //                  [--max-size K] [--input FILE] [--hostile] [--no-scale]
 //                  [--scale-budget SECONDS] [--scale-memory MIB] [--time-factor F]
-//                  -- <command> [args...]
+//                  [--trace-out DIR] -- <command> [args...]
 //
 // Exit status: 0 when every case agrees, 1 on a difference or a misbehaving or
 // too slow command, 2 on a usage error or when the collection's program is
@@ -48,7 +48,7 @@ namespace {
 const char* const kUsage =
     "usage: exercise_check <deliverable> [--cases N] [--seed S] [--time-limit SECONDS] [--max-size K]\n"
     "                      [--input FILE] [--hostile] [--no-scale] [--scale-budget SECONDS]\n"
-    "                      [--scale-memory MIB] [--time-factor F] -- <command> [args...]";
+    "                      [--scale-memory MIB] [--time-factor F] [--trace-out DIR] -- <command> [args...]";
 
 // "--x takes seconds, more than 0 and at most `most`", read into `value`.
 void parse_seconds(const std::string& option, const std::string& text, double most, double& value) {
@@ -119,6 +119,8 @@ Options parse(int argc, char** argv) {
             o.max_size = static_cast<std::size_t>(number);
         } else if (arg == "--input") {
             o.input_file = value();
+        } else if (arg == "--trace-out") {
+            o.trace_out = value();
         } else if (arg == "--hostile") {
             o.hostile = true;
         } else if (arg == "--no-scale") {
@@ -172,6 +174,7 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
         throw Fatal("the collection's program " + collection +
                     " is missing (it is looked for beside exercise_check)");
     Judge judge(o, collection);
+    TraceJudge traces(o.deliverable, self, o.command, judge.limit(), o.trace_out);
 
     if (!o.input_file.empty()) {
         if (is_folder(o.input_file))
@@ -200,7 +203,7 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
                       << against_text(r.candidate.elapsed, r.reference.elapsed) << ")\n";
             return 0;
         }
-        report(o, invoked, o.input_file, bytes.str(), r, "");
+        report(o, invoked, o.input_file, bytes.str(), r, "", &traces);
         return 1;
     }
 
@@ -248,6 +251,10 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
             report_if_too_slow(o, judge, invoked, label, std::to_string(tokens_of(*input).size()) + " tokens",
                                *input, r))
             return 1;
+        // An edge case whose output agrees: its run, traced, may still part from the collection's.
+        if (r.kind == Kind::agree && k < named.size())
+            traces.note(std::cout, "the edge case \"" + named[k].label + "\"", *input,
+                        Judge::output_cap(r.reference.out));
         if (r.kind != Kind::agree) {
             const Kind kind = r.kind;
             ShrinkSteps<std::uint64_t> steps;
@@ -269,7 +276,8 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
             report(o, invoked, label, small_input, judge.judge(small_input, false),
                    "shrunk in " + std::to_string(tried) + " tries from " +
                        std::to_string(tokens_of(*input).size()) + " tokens to " +
-                       std::to_string(tokens_of(small_input).size()));
+                       std::to_string(tokens_of(small_input).size()),
+                   &traces);
             return 1;
         }
         if (o.hostile) {

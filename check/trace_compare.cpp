@@ -30,10 +30,13 @@ constexpr long long kShownValues = 12;
 struct Candidate {
     std::size_t at = kNever;  // the collection's event where they part (within its round)
     std::string step;
+    bool compared = false;    // both traces had steps of this kind
 };
 
 void keep_earliest(Candidate& best, Candidate found) {
+    const bool compared = best.compared || found.compared;
     if (!found.step.empty() && found.at < best.at) best = std::move(found);
+    best.compared = compared;
 }
 
 // "A", "A and B", "A, B and C".
@@ -181,9 +184,14 @@ bool parts_at(const Table& coll, const Table& mine, const Mapping& m, Index at) 
     return *v != c.value;
 }
 
-std::size_t partings(const Table& coll, const Table& mine, const Mapping& m) {
+// The cells on which a mapping finds the learner's table agreeing with the collection's.
+std::size_t agreements(const Table& coll, const Table& mine, const Mapping& m) {
     std::size_t count = 0;
-    for (const Index& at : coll.order) count += parts_at(coll, mine, m, at) ? 1 : 0;
+    for (const Index& at : coll.order) {
+        const std::optional<Index> y = m.yours(at, coll, mine);
+        const std::optional<long long> v = y ? mine.value(*y) : std::nullopt;
+        count += v && *v == coll.cells.at(at).value ? 1 : 0;
+    }
     return count;
 }
 
@@ -219,14 +227,17 @@ Mapping map_tables(const Table& coll, const Table& mine, std::string& words) {
     }
     const bool row_short = mine.rows == coll.rows - 1, col_short = mine.cols == coll.cols - 1;
     if ((row_short || mine.rows == coll.rows) && (col_short || mine.cols == coll.cols)) {
-        std::size_t fewest = std::numeric_limits<std::size_t>::max();
+        // The shift under which most cells agree; a border row or column first on a tie.
+        std::size_t most = 0;
+        bool first = true;
         for (long long di = row_short ? 1 : 0; di >= 0; --di)
             for (long long dj = col_short ? 1 : 0; dj >= 0; --dj) {
                 const Mapping m{Mapping::shift, di, dj};
-                const std::size_t count = partings(coll, mine, m);
-                if (count < fewest) {
-                    fewest = count;
+                const std::size_t count = agreements(coll, mine, m);
+                if (first || count > most) {
+                    most = count;
                     best = m;
+                    first = false;
                 }
             }
         std::vector<std::string> borders;
@@ -326,7 +337,9 @@ Candidate compare_tables(const Round& coll, const Round& mine, std::vector<std::
             notes.push_back("your table " + y.name + " is not one the collection's trace has; it is left out");
             continue;
         }
-        keep_earliest(best, compare_table(*match, y, notes));
+        Candidate found = compare_table(*match, y, notes);
+        found.compared = true;
+        keep_earliest(best, std::move(found));
     }
     return best;
 }
@@ -387,6 +400,7 @@ Candidate compare_calls(const Round& coll, const Round& mine, const Trace& coll_
         }
     }
     const Calls a = calls_of(coll, kept_theirs), b = calls_of(mine, kept_yours);
+    found.compared = !a.steps.empty() && !b.steps.empty();
     std::vector<std::pair<std::string, std::vector<long long>>> stack_a, stack_b;
     const auto name_of = [&](const Event& e, bool learner) { return learner ? as_theirs[e.texts[0]] : e.texts[0]; };
     for (std::size_t k = 0;; ++k) {
@@ -521,6 +535,7 @@ Candidate compare_walks(const std::string& deliverable, const Round& coll, const
     Candidate found;
     if (names.empty()) return found;
     const auto a = events_named(coll, names), b = events_named(mine, names);
+    found.compared = true;
     Container ca, cb;
     ca.stack = cb.stack = deliverable == "depth_walk";
     for (std::size_t k = 0;; ++k) {
@@ -694,6 +709,7 @@ Candidate compare_greedy(const std::string& deliverable, const Round& coll, cons
     if (!decides) return found;
     for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {
         found = compare_case(deliverable, a[k], b[k]);
+        found.compared = true;
         if (!found.step.empty()) return found;
     }
     return found;
@@ -723,6 +739,7 @@ Candidate compare_others(const std::string& deliverable, const Round& coll, cons
     Candidate found;
     if (names.empty()) return found;
     const auto a = events_named(coll, names), b = events_named(mine, names);
+    found.compared = true;
     for (std::size_t k = 0;; ++k) {
         const Event* ea = k < a.size() ? a[k].first : nullptr;
         const Event* eb = k < b.size() ? b[k].first : nullptr;
@@ -804,6 +821,7 @@ Parting compare(const std::string& deliverable, const Trace& collection, const T
     }
     for (const auto& p : pairs) {
         const Candidate found = compare_rounds(deliverable, *p.first, *p.second, collection, yours, parting.notes);
+        parting.compared = parting.compared || found.compared;
         if (!found.step.empty()) {
             parting.step = pairs.size() > 1 && coll_rounds
                                ? "round " + std::to_string(&p - &pairs[0] + 1) + " (" + p.first->strategy + "): " +

@@ -33,6 +33,9 @@ struct Parting {
     std::vector<std::string> notes;
     // The first step at which the runs part; empty where they agree.
     std::string step;
+    // Whether the traces had steps of one kind in common at all: without any,
+    // an empty step says nothing of agreement.
+    bool compared = false;
 };
 
 Parting compare(const std::string& deliverable, const trace_file::Trace& collection, const trace_file::Trace& yours);

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -178,6 +181,131 @@ TEST(TraceComparison, TheTablesTracesAreThoseOfThePlantedSolutions) {
             }
         }
     }
+}
+
+// ---- exercise_check's reports ---------------------------------------------------------
+
+struct CheckRun {
+    int status = -1;
+    std::string out;
+};
+
+CheckRun check(std::vector<std::string> args) {
+    using namespace std::chrono_literals;
+    args.insert(args.begin(), {std::string(PROGRAM_DIR) + "/exercise_check", "--no-scale"});
+    const Outcome o = run_command(args, "", wall_limit(300s, 16u << 20), {{"PYTHONPATH", MODULE_DIR}});
+    EXPECT_TRUE(o.exited_cleanly()) << o.err;
+    return {o.exit_status, o.out};
+}
+
+std::string planted(const std::string& name) { return std::string(PLANTED_DIR) + "/" + name; }
+
+// Every row of the table whose solution's output differs: its report, on the
+// row's input, names the row's step.
+TEST(TraceJudge, TheReportOfEachDifferenceNamesTheFirstPartingStep) {
+    for (const PartingRow& row : parting_rows()) {
+        if (row.words.empty() || row.name == "breadth_walk_queued_twice" || row.name == "fibonacci_never_stores")
+            continue;
+        SCOPED_TRACE(row.name);
+        const bool python = row.name.compare(row.name.size() - 3, 3, "_py") == 0;
+        std::vector<std::string> args = {row.deliverable, "--input", kTraces + "/parting/" + row.input, "--"};
+        if (python)
+            args.insert(args.end(), {PYTHON, std::string(PLANTED_SOURCES) + "/" + row.deliverable + ".py"});
+        else
+            args.push_back(planted(row.name));
+        const CheckRun run = check(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find("\nfirst parting step: " + row.words + "\n"), std::string::npos) << run.out;
+    }
+}
+
+// Outputs that agree everywhere: a right solution with trace points is accepted
+// with nothing said of traces; a walk that queues a vertex twice and a memo that
+// never stores get a note on the edge cases where their runs part, and pass.
+TEST(TraceJudge, AgreeingOutputGetsANoteWhereTheRunParts) {
+    const CheckRun right = check({"subsequence_menu", "--", planted("lcs_right")});
+    EXPECT_EQ(right.status, 0);
+    EXPECT_EQ(right.out.find("trace"), std::string::npos) << right.out;
+    EXPECT_EQ(right.out.find("note"), std::string::npos) << right.out;
+
+    const CheckRun walk = check({"breadth_walk", "--cases", "30", "--", planted("breadth_walk_queued_twice")});
+    EXPECT_EQ(walk.status, 0);
+    EXPECT_NE(walk.out.find("your output agrees with the collection's, but your run parts from its run: step 8 of "
+                            "the walk: the collection's visits 2, yours queues 2 a second time (it is in the queue "
+                            "already); the queue just before: the collection's [2 3], yours [2 3]\n"),
+              std::string::npos)
+        << walk.out;
+
+    const CheckRun memo = check({"fibonacci_menu", "--cases", "6", "--", planted("fibonacci_never_stores")});
+    EXPECT_EQ(memo.status, 0);
+    EXPECT_NE(memo.out.find("note: on the edge case \"index 30\" your output agrees with the collection's, but "
+                            "your run parts from its run: inside memfib(2): yours calls memfib(1), the collection's "
+                            "returns 1 (found in its table: mem[0][2] = 1); calls: yours at least "),
+              std::string::npos)
+        << memo.out;
+    EXPECT_NE(memo.out.find(", the collection's 59\n"), std::string::npos) << memo.out;
+}
+
+// The memo that never stores, run on the default cases with a short limit:
+// index 46 takes too long, and the report of the shrunk time-out has the step.
+TEST(TraceJudge, ATimeOutGetsTheStepOfItsCutTrace) {
+    const CheckRun run = check({"fibonacci_menu", "--cases", "7", "--time-limit", "0.5", "--",
+                                planted("fibonacci_never_stores")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("did not end within the time limit"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("first parting step: inside memfib(2): yours calls memfib(1), the collection's returns 1"),
+              std::string::npos)
+        << run.out;
+}
+
+// What a report says without the collection's traced program, without a trace
+// from the command, or with a trace that cannot be read; and --trace-out.
+TEST(TraceJudge, SaysWhyThereIsNoStepAndKeepsTheTracesAsked) {
+    namespace fs = std::filesystem;
+    const std::string input = kTraces + "/parting/lcs_match_from_above.input";
+    const CheckRun untraced = check({"subsequence_menu", "--input", input, "--", "sh", "-c", "echo 7"});
+    EXPECT_NE(untraced.out.find("\ntrace: your command writes no trace; add trace points to see the first step at "
+                                "which your run parts from the collection's (docs/trace.md, \"In your own "
+                                "solution\")\n"),
+              std::string::npos)
+        << untraced.out;
+
+    const CheckRun bad = check({"subsequence_menu", "--input", input, "--", "sh", "-c",
+                                "printf 'trace x.cpp:1 subsequence_menu 1\\npush x.cpp:2\\n' > \"$EXERCISE_TRACE_FILE\"; echo 7"});
+    EXPECT_NE(bad.out.find("\ntrace: your trace cannot be read: line 2: push takes 1 field, not 0\n"),
+              std::string::npos)
+        << bad.out;
+
+    const CheckRun huge = check({"subsequence_menu", "--input", input, "--", "sh", "-c",
+                                 "head -c 17000000 /dev/zero | tr '\\0' 7 > \"$EXERCISE_TRACE_FILE\"; echo 7"});
+    EXPECT_NE(huge.out.find("\ntrace: your trace cannot be read: line 1: the trace is larger than 16777216 bytes\n"),
+              std::string::npos)
+        << huge.out;
+
+    const fs::path folder = fs::temp_directory_path() / ("trace_compare_test-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const CheckRun kept = check({"subsequence_menu", "--input", input, "--trace-out", (folder / "kept").string(),
+                                 "--", planted("lcs_match_from_above")});
+    EXPECT_EQ(file_text((folder / "kept" / "input.txt").string()), file_text(input));
+    EXPECT_EQ(file_text((folder / "kept" / "yours.trace").string()),
+              file_text(kTraces + "/parting/lcs_match_from_above.yours.trace"));
+    EXPECT_EQ(file_text((folder / "kept" / "collection.trace").string()),
+              file_text(kTraces + "/parting/lcs_match_from_above.collection.trace"));
+
+    // A copy of exercise_check beside the collection's program, without trace/.
+    fs::create_directories(folder / "bin");
+    fs::copy_file(std::string(PROGRAM_DIR) + "/exercise_check", folder / "bin" / "exercise_check");
+    fs::copy_file(std::string(PROGRAM_DIR) + "/subsequence_menu", folder / "bin" / "subsequence_menu");
+    using namespace std::chrono_literals;
+    const Outcome alone = run_command({(folder / "bin" / "exercise_check").string(), "subsequence_menu", "--input",
+                                       input, "--", planted("lcs_match_from_above")},
+                                      "", wall_limit(60s, 1u << 20));
+    EXPECT_EQ(alone.exit_status, 1);
+    EXPECT_NE(alone.out.find("\ntrace: the collection's traced program trace/subsequence_menu is not beside "
+                             "exercise_check, so the runs were not compared step by step\n"),
+              std::string::npos)
+        << alone.out;
+    fs::remove_all(folder);
 }
 #endif
 

@@ -307,6 +307,46 @@ TEST(TraceJudge, SaysWhyThereIsNoStepAndKeepsTheTracesAsked) {
         << alone.out;
     fs::remove_all(folder);
 }
+
+// Replaces every "<prefix>" followed by six characters of a temporary name.
+std::string without_temporary_names(std::string text, const std::string& prefix) {
+    for (std::size_t at = 0; (at = text.find(prefix, at)) != std::string::npos;)
+        text.replace(at, prefix.size() + 6, "<temporary file>");
+    return text;
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size())
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// The README's session of a learner's wrong LCS: the code it shows is in the
+// planted solution, and the report it shows is the one exercise_check writes.
+TEST(TraceJudge, TheReadmeSessionIsTheReportItShows) {
+    const std::string readme = file_text(README_FILE);
+    const std::string marker = "<!-- the session below is replayed by tests/trace_compare_test.cpp -->\n```text\n";
+    const std::size_t at = readme.find(marker);
+    ASSERT_NE(at, std::string::npos) << "README.md has no session after the marker";
+    const std::size_t from = at + marker.size(), to = readme.find("```\n", from);
+    const std::string session = readme.substr(from, to - from);
+    const std::string command = "$ build/bin/exercise_check subsequence_menu -- ./my_lcs\n";
+    ASSERT_EQ(session.compare(0, command.size(), command), 0) << session;
+
+    const CheckRun run = check({"subsequence_menu", "--", planted("lcs_match_from_above")});
+    std::string shown = replaced(run.out, std::string(PROGRAM_DIR) + "/exercise_check", "build/bin/exercise_check");
+    shown = replaced(shown, planted("lcs_match_from_above"), "./my_lcs");
+    const std::string prefix = "/tmp/exercise_check-subsequence_menu-";
+    EXPECT_EQ(without_temporary_names(session.substr(command.size()), prefix), without_temporary_names(shown, prefix))
+        << "the session as it runs now:\n" << shown;
+
+    const std::size_t code = readme.rfind("```cpp\n", at);
+    ASSERT_NE(code, std::string::npos);
+    const std::string source = file_text(std::string(PLANTED_SOURCES) + "/subsequence_menu.cpp");
+    std::istringstream lines(readme.substr(code + 7, readme.find("```\n", code + 7) - code - 7));
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(source.find(line + "\n"), std::string::npos) << "README.md shows a line the solution lacks: " << line;
+}
 #endif
 
 }  // namespace

@@ -814,12 +814,19 @@ Parting compare(const std::string& deliverable, const Trace& collection, const T
     bool coll_rounds = false, own_rounds = false;
     const std::vector<Round> theirs = rounds_of(collection, coll_rounds), mine = rounds_of(yours, own_rounds);
     std::vector<std::pair<const Round*, const Round*>> pairs;
-    if (!own_rounds) {
+    Round whole;  // the learner's trace as one round, where the collection's has none
+    if (own_rounds && !coll_rounds) {
+        for (const Round& r : mine) whole.events.insert(whole.events.end(), r.events.begin(), r.events.end());
+        pairs.push_back({&theirs[0], &whole});
+    } else if (!own_rounds) {
         pairs.push_back({&theirs[0], &mine[0]});
     } else {
         for (std::size_t k = 0; k < theirs.size() && k < mine.size(); ++k) pairs.push_back({&theirs[k], &mine[k]});
     }
     for (const auto& p : pairs) {
+        if (own_rounds && coll_rounds && p.first->strategy != p.second->strategy)
+            parting.notes.push_back("your round " + std::to_string(&p - &pairs[0] + 1) + " is " + p.second->strategy +
+                                    ", the collection's " + p.first->strategy);
         const Candidate found = compare_rounds(deliverable, *p.first, *p.second, collection, yours, parting.notes);
         parting.compared = parting.compared || found.compared;
         if (!found.step.empty()) {

@@ -146,6 +146,67 @@ TEST(TraceComparison, NamesTheFirstPartingOfEveryRowOfTheSharedTable) {
     }
 }
 
+// The rules of matching and the lines of what is left out, on small traces
+// written here (the events after the first line; the end line is added).
+TEST(TraceComparison, MatchesWhatTheRulesMatchAndNamesWhatItLeavesOut) {
+    struct Case {
+        const char* label;
+        const char* deliverable;
+        std::string collection, yours;
+        std::string step;
+        std::vector<std::string> notes;
+        bool compared;
+    };
+    const std::string table = "table a.cpp:1 T 2 2\n";
+    const std::string cells = "cell a.cpp:2 T 0 0 0 base\ncell a.cpp:2 T 0 1 0 base\ncell a.cpp:2 T 1 0 0 base\n";
+    const std::vector<Case> cases = {
+        {"a learner's only function is the collection's only one, whatever its name", "subsequence_menu",
+         "call a.cpp:1 reclcs 0 1,1\ncall a.cpp:1 reclcs 1 0,0\nreturn a.cpp:2 reclcs 1 0\nreturn a.cpp:2 reclcs 0 1\n",
+         "call b.cpp:1 lcs 0 1,1\ncall b.cpp:1 lcs 1 0,0\nreturn b.cpp:2 lcs 1 0\nreturn b.cpp:2 lcs 0 2\n",
+         "reclcs(1, 1) returns yours 2, the collection's 1; calls: yours 2, the collection's 2", {}, true},
+        {"a call the collection makes and the learner does not", "fibonacci_menu",
+         "call a.cpp:1 recfib 0 2\ncall a.cpp:1 recfib 1 1\nreturn a.cpp:2 recfib 1 1\nreturn a.cpp:2 recfib 0 1\n",
+         "call b.cpp:1 recfib 0 2\nreturn b.cpp:2 recfib 0 1\n",
+         "inside recfib(2): the collection's calls recfib(1), yours returns 1; calls: yours 1, the collection's 2", {},
+         true},
+        {"the learner's order of writing does not count", "subsequence_menu", table + cells,
+         table + "cell b.cpp:2 T 1 0 0 base\ncell b.cpp:2 T 0 1 0 %\ncell b.cpp:2 T 0 0 0 %\n", "", {}, true},
+        {"a table the collection does not know is one line, and the rest is compared", "subsequence_menu",
+         table + cells + "cell a.cpp:3 T 1 1 1 match 0 0\n",
+         table + "table b.cpp:1 seen 1 1\n" + cells + "cell b.cpp:3 T 1 1 0 max 0 1 1 0\n",
+         "T[1][1]: yours 0, the collection's 1 (rule match, from T[0][0] = 0; yours: rule max, from your T[0][1] = 0 "
+         "and your T[1][0] = 0)",
+         {"your table seen is not one the collection's trace has; it is left out"}, true},
+        {"an event the collection's program never reports is one line", "breadth_walk",
+         "push a.cpp:1 0\nvisit a.cpp:2 0\n", "push b.cpp:1 0\nvisit b.cpp:2 0\npop b.cpp:3 0\n", "",
+         {"your trace has events the collection's breadth_walk does not report (pop); they are left out"}, true},
+        {"traces with no step of one kind in common compare nothing", "subsequence_menu",
+         "call a.cpp:1 reclcs 0 0,0\nreturn a.cpp:2 reclcs 0 0\n", table + cells, "",
+         {"your table T is not one the collection's trace has; it is left out"}, false},
+        {"a shape no border explains is the parting itself", "subsequence_menu", table + cells,
+         "table b.cpp:1 T 1 3\ncell b.cpp:2 T 0 0 0 %\ncell b.cpp:2 T 0 1 0 %\n",
+         "your T is 1 x 3, the collection's T 2 x 2: its extra row 1 (0 ?)", {}, true},
+    };
+    const auto traced = [](const std::string& events) {
+        std::size_t count = 0;
+        for (char c : events) count += c == '\n' ? 1 : 0;
+        trace_file::Trace t;
+        std::string error;
+        EXPECT_TRUE(trace_file::read("trace trace.cpp:1 x 1\n" + events + "end trace.cpp:2 " + std::to_string(count) +
+                                         " " + std::to_string(count) + "\n",
+                                     t, error))
+            << error;
+        return t;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const trace_compare::Parting p = trace_compare::compare(c.deliverable, traced(c.collection), traced(c.yours));
+        EXPECT_EQ(p.step, c.step);
+        EXPECT_EQ(p.notes, c.notes);
+        EXPECT_EQ(p.compared, c.compared);
+    }
+}
+
 #ifdef PLANTED_DIR
 // The traces of the table, made again: the collection's traced program and the
 // planted solution on the row's input. TRACES_REGENERATE=1 writes them into

@@ -20,7 +20,7 @@ int lcs(const std::string& X, const std::string& Y) {
         for (int j = 0; j < m; ++j) {
             if (i == 0 || j == 0) {
                 T[i][j] = X[i] == Y[j] ? 1 : 0;
-                TRACE(cell("T", i, j, T[i][j], "edge"));
+                TRACE(cell("T", i, j, T[i][j]));  // an edge: no cell before it
             } else if (X[i] == Y[j]) {
                 T[i][j] = T[i - 1][j - 1] + 1;
                 TRACE(cell("T", i, j, T[i][j], "match", {i - 1, j - 1}));

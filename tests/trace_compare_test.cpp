@@ -310,7 +310,7 @@ TEST(TraceJudge, AgreeingOutputGetsANoteWhereTheRunParts) {
 // The memo that never stores, run on the default cases with a short limit:
 // index 46 takes too long, and the report of the shrunk time-out has the step.
 TEST(TraceJudge, ATimeOutGetsTheStepOfItsCutTrace) {
-    const CheckRun run = check({"fibonacci_menu", "--cases", "7", "--time-limit", "0.5", "--",
+    const CheckRun run = check({"fibonacci_menu", "--cases", "7", "--time-limit", "1", "--",
                                 planted("fibonacci_never_stores")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("did not end within the time limit"), std::string::npos) << run.out;

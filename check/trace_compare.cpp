@@ -272,6 +272,7 @@ Mapping map_tables(const Table& coll, const Table& mine, std::string& words) {
 
 std::string reads_words(const std::vector<Read>& reads, const std::string& prefix, const std::string& table) {
     std::vector<std::string> parts;
+    parts.reserve(reads.size());
     for (const Read& r : reads)
         parts.push_back(prefix + cell_name(table, r.at.first, r.at.second) +
                         (r.value ? " = " + std::to_string(*r.value) : ", not yet written"));
@@ -310,7 +311,7 @@ Candidate compare_table(const Table& coll, const Table& mine, std::vector<std::s
         const std::string own_why = own ? how_words(*own, "your ", mine.name) : "";
         if (!own_why.empty()) why += (why.empty() ? "yours: " : "; yours: ") + own_why;
         if (!why.empty()) step += " (" + why + ")";
-        if (!shape_words.empty()) step = shape_words + "; " + step;
+        if (!shape_words.empty()) step.insert(0, shape_words + "; ");
         found.at = c.at;
         found.step = step;
         return found;
@@ -450,8 +451,11 @@ Candidate compare_calls(const Round& coll, const Round& mine, const Trace& coll_
             const bool yours_first = eb && eb->name == "call" && !(ea && ea->name == "call");
             const std::string a_words = "the collection's " + doing(ea, false, ia, stack_a);
             const std::string b_words = "yours " + doing(eb, true, ib, stack_b);
-            step = caller(stack_a.size() >= stack_b.size() ? stack_a : stack_b) + ": " +
-                   (yours_first ? b_words + ", " + a_words : a_words + ", " + b_words);
+            step = caller(stack_a.size() >= stack_b.size() ? stack_a : stack_b);
+            step += ": ";
+            step += yours_first ? b_words : a_words;
+            step += ", ";
+            step += yours_first ? a_words : b_words;
         }
         found.at = ia;
         found.step = step + counts;

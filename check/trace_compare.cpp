@@ -131,7 +131,7 @@ std::vector<Table> tables_of(const Round& round) {
         Table& t = tables[known->second];
         if (e.name == "fill") {
             t.fill = e.numbers[0];
-            if (t.rows * t.cols > kFilledCells) continue;
+            if (t.cols > 0 && t.rows > kFilledCells / t.cols) continue;
             for (long long i = 0; i < t.rows; ++i)
                 for (long long j = 0; j < t.cols; ++j) {
                     Cell& c = t.cells[{i, j}];
@@ -469,29 +469,48 @@ bool is_walk_event(const std::string& n) {
     return n == "push" || n == "visit" || n == "pop" || n == "distance" || n == "component";
 }
 
+// The queue (or, for depth_walk, the stack of open calls) as a trace builds it:
+// a vertex leaves at its first place in a queue, its last in a stack. Each
+// step costs a logarithm, so that a learner's trace at the event bound is
+// replayed at once.
 struct Container {
-    bool stack = false;  // depth_walk: the path of open calls
-    std::vector<long long> held;
+    bool stack = false;
+    std::vector<std::pair<long long, bool>> held;            // vertex, still held
+    std::map<long long, std::vector<std::size_t>> places;    // a vertex's places in `held`, in order
+    std::map<long long, std::size_t> first_alive;             // per vertex: its places before this have left
     std::set<long long> visited;
 
+    bool holds(long long v) const {
+        const auto p = places.find(v);
+        if (p == places.end()) return false;
+        const auto f = first_alive.find(v);
+        return (f == first_alive.end() ? 0 : f->second) < p->second.size();
+    }
     void step(const Event& e, const std::string& deliverable) {
         const long long v = e.name == "component" ? e.numbers[1] : e.numbers[0];
-        const bool adds = deliverable == "depth_walk" ? e.name == "visit" : e.name == "push";
-        const bool removes = deliverable == "depth_walk" ? e.name == "pop"
-                             : deliverable == "hop_distance" ? e.name == "pop"
-                                                             : e.name == "visit";
+        const bool depth = deliverable == "depth_walk";
+        const bool adds = depth ? e.name == "visit" : e.name == "push";
+        const bool removes = depth || deliverable == "hop_distance" ? e.name == "pop" : e.name == "visit";
         if (e.name == "visit") visited.insert(v);
-        if (adds) held.push_back(v);
-        if (removes) {
-            std::size_t at = held.size();
-            for (std::size_t k = 0; k < held.size(); ++k)
-                if (held[k] == v && (at == held.size() || stack)) at = k;  // a queue's first, a stack's last
-            if (at < held.size()) held.erase(held.begin() + static_cast<std::ptrdiff_t>(at));
+        if (adds) {
+            places[v].push_back(held.size());
+            held.push_back({v, true});
+        }
+        if (removes && holds(v)) {
+            std::vector<std::size_t>& at = places[v];
+            std::size_t& first = first_alive[v];
+            if (stack) {
+                held[at.back()].second = false;
+                at.pop_back();
+            } else {
+                held[at[first++]].second = false;
+            }
         }
     }
     std::string shown() const {
         std::string text = "[";
-        for (std::size_t k = 0; k < held.size(); ++k) text += (k ? " " : "") + std::to_string(held[k]);
+        for (const auto& h : held)
+            if (h.second) text += (text.size() > 1 ? " " : "") + std::to_string(h.first);
         return text + "]";
     }
 };
@@ -501,7 +520,7 @@ std::string walk_words(const Event* e, const std::string& deliverable, const Con
     const long long v = e->numbers[0];
     if (e->name == "push") {
         std::string text = "queues " + std::to_string(v);
-        if (std::find(side.held.begin(), side.held.end(), v) != side.held.end())
+        if (side.holds(v))
             text += " a second time (it is in the queue already)";
         else if (side.visited.count(v))
             text += " again (it was visited already)";
@@ -595,7 +614,9 @@ std::vector<Case> cases_of(const Round& r) {
 
 // Whether two items stand in the same place of the sorted order (equal keys).
 bool equal_keys(const std::string& deliverable, Index a, Index b) {
-    if (deliverable == "fraction_fill") return a.second * b.first == b.second * a.first;
+    // In long double, exact for the ints the programs read; a trace's larger numbers cannot overflow it.
+    if (deliverable == "fraction_fill")
+        return static_cast<long double>(a.second) * b.first == static_cast<long double>(b.second) * a.first;
     return a.second == b.second;  // job_deadlines: profit; activity_pick: finish time
 }
 
@@ -611,14 +632,17 @@ std::vector<std::string> totals(const std::string& deliverable, const Case& c) {
     std::vector<std::string> out;
     std::map<long long, long long> slots;  // job_deadlines: slot -> profit held
     long long picks = 0;
+    unsigned long long sum = 0;  // wraps, never overflows, on a trace's absurd profits
     for (const auto& d : c.decisions) {
         const Event& e = *d.first;
         if (deliverable == "job_deadlines") {
-            if (e.name == "slot" && e.numbers[0] >= 0 && e.numbers[0] < static_cast<long long>(c.items.size()))
-                slots[e.numbers[1]] = c.items[static_cast<std::size_t>(e.numbers[0])].second;
-            long long sum = 0;
-            for (const auto& s : slots) sum += s.second;
-            out.push_back("total so far " + std::to_string(sum));
+            if (e.name == "slot" && e.numbers[0] >= 0 && e.numbers[0] < static_cast<long long>(c.items.size())) {
+                long long& held = slots[e.numbers[1]];
+                sum -= static_cast<unsigned long long>(held);
+                held = c.items[static_cast<std::size_t>(e.numbers[0])].second;
+                sum += static_cast<unsigned long long>(held);
+            }
+            out.push_back("total so far " + std::to_string(static_cast<long long>(sum)));
         } else if (deliverable == "fraction_fill") {
             out.push_back(e.texts.empty() ? "" : "total so far " + e.texts.back());
         } else {

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +84,35 @@ TEST(TraceReader, DecodesFieldsAsWritten) {
     EXPECT_TRUE(trace.events[5].args.empty());
     EXPECT_EQ(trace.events[6].numbers, (std::vector<long long>{0, -7}));
     EXPECT_EQ(trace.events[6].line, 8u);
+}
+
+// Every good trace of the table with one byte changed, anywhere, into each of
+// a few bytes that matter to the format: read, it is accepted or named by a
+// line within the file, and compared with the good one (as a learner's trace),
+// it gives an answer; never a crash.
+TEST(TraceReader, AnswersEveryOneByteChangeOfTheGoodTraces) {
+    for (const auto& row : table_rows("readers.tsv")) {
+        if (row.size() != 2) continue;
+        const std::string good = file_text(kTraces + "/readers/" + row[0]);
+        trace_file::Trace original;
+        std::string error;
+        ASSERT_TRUE(trace_file::read(good, original, error)) << row[0];
+        const std::size_t lines = static_cast<std::size_t>(std::count(good.begin(), good.end(), '\n'));
+        for (std::size_t at = 0; at < good.size(); ++at) {
+            for (const char byte : std::string(" %\n\r-09,x\0", 11)) {
+                std::string changed = good;
+                changed[at] = byte;
+                trace_file::Trace trace;
+                if (trace_file::read(changed, trace, error)) {
+                    trace_compare::compare(original.deliverable, original, trace);
+                    continue;
+                }
+                const std::size_t line = std::strtoul(error.c_str() + 5, nullptr, 10);
+                EXPECT_TRUE(error.compare(0, 5, "line ") == 0 && line >= 1 && line <= lines + 2)
+                    << row[0] << " byte " << at << ": " << error;
+            }
+        }
+    }
 }
 
 // The bounds, on traces too large to keep in the repository.

@@ -59,9 +59,13 @@ set_tests_properties(WineServer.stop PROPERTIES FIXTURES_CLEANUP wine_server)
 # from the unpacked tree.
 if(DEFINED INSTALL_DOC_DIR)
   collection_programs(all_programs)
+  get_property(traced_programs GLOBAL PROPERTY TRACED_PROGRAMS)
+  string(REPLACE ";" "\\;" traced_programs "${traced_programs}")
   add_test(NAME Install.TheZipPackageRunsAnExampleUnderWine
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCPACK=${CMAKE_CPACK_COMMAND}
                    -DWINE=${WINE_EXECUTABLE} -DDOC_DIR=${INSTALL_DOC_DIR} -DPROGRAMS=${all_programs}
+                   -DTRACED=${traced_programs} -DCXX=${CMAKE_CXX_COMPILER}
+                   -DLEARNER=${PROJECT_SOURCE_DIR}/tests/learner_trace/lcs.cpp
                    -P ${PROJECT_SOURCE_DIR}/tests/support/zip_check.cmake)
   set_tests_properties(Install.TheZipPackageRunsAnExampleUnderWine PROPERTIES
                        ENVIRONMENT "${wine_environment}" FIXTURES_REQUIRED wine_server TIMEOUT 300)

@@ -1,7 +1,9 @@
 // Trace points in a learner's own solution (include/exercise/trace.h and
 // exercise_trace.py, docs/trace.md): a learner's subsequence_menu in C++ and in
 // Python writes the trace of its fixture byte for byte, a cell without a rule
-// written with '%'; the last line after exit(); the bound; every event alike
+// written with '%'; the last line after exit(); the bound; right solutions
+// named as docs/trace.md says trace as the collection does, and the page quotes
+// lines they write; every event alike
 // through the header and the module; and the collection's own programs, built
 // with the learner's header in place of common/trace.h, writing the traces of
 // the collection's traced programs.
@@ -137,6 +139,25 @@ TEST(LearnerTrace, ExitWritesTheLastLine) {
     SKIP_PYTHON_IF_ABSENT();
 }
 
+// Without the variable, or with a file that cannot be opened, nothing is
+// written and the program runs as it would without its trace points.
+TEST(LearnerTrace, WithoutAFileToWriteTheProgramRunsAsEver) {
+    const std::string unopenable = ::testing::TempDir() + "no_such_folder/steps.txt";
+    for (const Learner& learner : learners()) {
+        SCOPED_TRACE(learner.language);
+        for (const bool set : {false, true}) {
+            if (set) setenv("EXERCISE_TRACE_FILE", unopenable.c_str(), 1);
+            setenv("PYTHONPATH", MODULE_DIR, 1);
+            const testing_support::RunResult run = testing_support::run_command(learner.command, "ab\nca\n1\n");
+            unsetenv("EXERCISE_TRACE_FILE");
+            EXPECT_EQ(run.exit_status, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.out.substr(run.out.rfind(':')), ": 1\n") << run.out;
+        }
+    }
+    SKIP_PYTHON_IF_ABSENT();
+}
+
 // Past 100,000 events a learner's program only counts: the total is exact.
 TEST(LearnerTrace, ARunBeyondTheBoundWritesItsFirstPartAndCountsTheRest) {
     std::string x, y;
@@ -154,6 +175,61 @@ TEST(LearnerTrace, ARunBeyondTheBoundWritesItsFirstPartAndCountsTheRest) {
                                                               " 100000")))
             << lines.back();
     }
+    SKIP_PYTHON_IF_ABSENT();
+}
+
+struct Solution {
+    std::string label, deliverable;
+    std::vector<std::string> command;
+    std::string input;
+};
+
+// Right solutions whose tables, calls and events are named as docs/trace.md
+// tells a learner to name them, with what they are run on.
+std::vector<Solution> named_solutions() {
+    std::vector<Solution> all = {
+        {"memoization", "subsequence_menu", {LEARNER_DIR "/learner_lcs"}, "ab\nca\n1\n"},
+        {"recursion", "subsequence_menu", {LEARNER_DIR "/learner_lcs"}, "ab\nca\n3\n"},
+        {"a walk", "breadth_walk", {LEARNER_DIR "/learner_bfs"}, read_file(EXAMPLES_DIR "/breadth_walk.txt")},
+    };
+    if (have_python())
+        all.push_back({"greedy decisions in Python", "fraction_fill", {PYTHON, LEARNER_SOURCES "/fraction.py"},
+                       read_file(EXAMPLES_DIR "/fraction_fill.txt")});
+    return all;
+}
+
+// A right solution named as the page says prints what the collection's program
+// prints and traces what it traces, event for event (the locations are its own).
+TEST(LearnerTrace, ARightSolutionNamedAsTheGuideSaysTracesAsTheCollection) {
+    for (const Solution& solution : named_solutions()) {
+        SCOPED_TRACE(solution.deliverable + ", " + solution.label);
+        const Traced learner = learner_run(solution.command, solution.input);
+        const Traced collection = traced({TRACED_DIR "/" + solution.deliverable}, solution.input);
+        EXPECT_EQ(learner.run.out, collection.run.out);
+        EXPECT_EQ(without_locations(learner.trace), without_locations(collection.trace));
+    }
+    SKIP_PYTHON_IF_ABSENT();
+}
+
+// The trace lines that docs/trace.md quotes in "One step of each kind" are
+// lines that the files it names write.
+TEST(LearnerTrace, ThePageQuotesLinesTheSolutionsWrite) {
+    std::string written;
+    for (const Solution& solution : named_solutions()) written += learner_run(solution.command, solution.input).trace;
+    written += learner_run({LEARNER_DIR "/learner_lcs"}, "ab\nca\n2\n").trace;
+    const std::string page = read_file(TRACE_DOC);
+    const std::size_t from = page.find("### One step of each kind");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = page.substr(from, page.find("\n## ", from) - from);
+    const std::regex quoted("^    [a-z]+ [a-z_]+\\.(cpp|py):[0-9]+ .*$");
+    int found = 0;
+    for (const std::string& line : lines_of(section)) {
+        if (!std::regex_match(line, quoted)) continue;
+        ++found;
+        if (line.find(".py:") != std::string::npos && !have_python()) continue;
+        EXPECT_NE(written.find(line.substr(4) + "\n"), std::string::npos) << "not written: " << line;
+    }
+    EXPECT_GT(found, 0) << "no quoted lines in the section";
     SKIP_PYTHON_IF_ABSENT();
 }
 

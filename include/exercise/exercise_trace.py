@@ -246,6 +246,9 @@ def count(*values):
 # ---- Greedy choices and the arrays they walk ----
 
 def test_case(k): _numbers("case", (k,))
+
+
+case = test_case
 def item(pos, first, second): _numbers("item", (pos, first, second))
 
 

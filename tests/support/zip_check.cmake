@@ -1,10 +1,14 @@
 # Makes the .zip of a Windows build with cpack and checks what it carries:
-# every program as <deliverable>.exe in bin/, the licence and every example in
-# the documentation folder, all below one top folder; then runs one program
-# from the unpacked tree on its unpacked example under Wine, with the exact
-# dialogue in CR LF line ends.
+# every program as <deliverable>.exe in bin/ (and every traced one in
+# bin/trace/), the licence and every example in the documentation folder, the
+# learner's trace points in include/exercise/, all below one top folder; then
+# runs one program from the unpacked tree on its unpacked example under Wine,
+# with the exact dialogue in CR LF line ends, and the traced one writing its
+# trace; and compiles a learner's file with the unpacked header and this
+# build's compiler, warnings as errors, whose program writes its trace under Wine.
 #   cmake -DBUILD_DIR=<build> -DCPACK=<cpack> -DWINE=<wine> -DDOC_DIR=share/doc/<project>
-#         -DPROGRAMS=<deliverable;...> -P zip_check.cmake
+#         -DPROGRAMS=<deliverable;...> [-DTRACED=<deliverable;...>] -DCXX=<compiler>
+#         -DLEARNER=<learner's .cpp> -P zip_check.cmake
 # The environment names the Wine prefix, as for every test of the build.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/make_package.cmake)
@@ -32,9 +36,15 @@ foreach(program IN LISTS PROGRAMS)
     list(APPEND missing ${DOC_DIR}/examples/${program}.txt)
   endif()
 endforeach()
-foreach(file LICENSE README.md docs/platforms.md)
-  if(NOT EXISTS ${top}/${DOC_DIR}/${file})
-    list(APPEND missing ${DOC_DIR}/${file})
+foreach(program IN LISTS TRACED)
+  if(NOT EXISTS ${top}/bin/trace/${program}.exe)
+    list(APPEND missing bin/trace/${program}.exe)
+  endif()
+endforeach()
+foreach(file ${DOC_DIR}/LICENSE ${DOC_DIR}/README.md ${DOC_DIR}/docs/platforms.md ${DOC_DIR}/docs/trace.md
+             include/exercise/trace.h include/exercise/exercise_trace.py)
+  if(NOT EXISTS ${top}/${file})
+    list(APPEND missing ${file})
   endif()
 endforeach()
 if(missing)
@@ -55,3 +65,34 @@ if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT out STREQUAL expected_hex)
   message(FATAL_ERROR "unpacked subsequence_menu.exe: status ${status}, error '${err}', output in hex:\n"
                       "  got      ${out}\n  expected ${expected_hex}")
 endif()
+
+# trace_run(<program> <what>): runs <program> under Wine on the unpacked example
+# with its trace going to steps.txt, and checks the trace's first and last lines.
+function(trace_run program what)
+  file(REMOVE ${top}/steps.txt)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env EXERCISE_TRACE_FILE=steps.txt ${WINE} ${program}
+                  INPUT_FILE ${top}/${DOC_DIR}/examples/subsequence_menu.txt
+                  WORKING_DIRECTORY ${top} OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE status)
+  set(first "")
+  set(last "")
+  if(EXISTS ${top}/steps.txt)
+    file(STRINGS ${top}/steps.txt lines)
+    list(GET lines 0 first)
+    list(GET lines -1 last)
+  endif()
+  if(NOT status EQUAL 0 OR NOT err STREQUAL "" OR NOT first MATCHES "^trace trace\\.cpp:[0-9]+ subsequence_menu 1$"
+     OR NOT last MATCHES "^end trace\\.cpp:[0-9]+ [0-9]+ [0-9]+$")
+    message(FATAL_ERROR "${what}: status ${status}, error '${err}', trace from '${first}' to '${last}'")
+  endif()
+endfunction()
+
+if(TRACED)
+  trace_run(${top}/bin/trace/subsequence_menu.exe "unpacked bin/trace/subsequence_menu.exe")
+endif()
+execute_process(COMMAND ${CXX} -std=c++17 -Wall -Wextra -Wpedantic -Werror -static -DEXERCISE_TRACE=subsequence_menu
+                        -I ${top}/include ${LEARNER} -o ${unpacked}/learner.exe
+                RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "a learner's file does not compile with the unpacked header:\n${err}")
+endif()
+trace_run(${unpacked}/learner.exe "a learner's file with the unpacked header")

@@ -201,6 +201,7 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
         if (r.kind == Kind::agree) {
             std::cout << "exercise_check: " << o.deliverable << ": agrees on " << o.input_file << " ("
                       << against_text(r.candidate.elapsed, r.reference.elapsed) << ")\n";
+            traces.note(std::cout, o.input_file, bytes.str(), Judge::output_cap(r.reference.out));
             return 0;
         }
         report(o, invoked, o.input_file, bytes.str(), r, "", &traces);

@@ -291,12 +291,12 @@ CheckRun check(std::vector<std::string> args) {
 
 std::string planted(const std::string& name) { return std::string(PLANTED_DIR) + "/" + name; }
 
-// Every row of the table whose solution's output differs: its report, on the
-// row's input, names the row's step.
-TEST(TraceJudge, TheReportOfEachDifferenceNamesTheFirstPartingStep) {
+// Every row of the table, through exercise_check on the row's input: a
+// difference's report names the row's step; where the output agrees, a note
+// does (a walk that queues a vertex twice, a memo that never stores), or
+// nothing is said of traces where the runs agree.
+TEST(TraceJudge, EachRowOfTheTableIsWhatItsReportSays) {
     for (const PartingRow& row : parting_rows()) {
-        if (row.words.empty() || row.name == "breadth_walk_queued_twice" || row.name == "fibonacci_never_stores")
-            continue;
         SCOPED_TRACE(row.name);
         const bool python = row.name.compare(row.name.size() - 3, 3, "_py") == 0;
         std::vector<std::string> args = {row.deliverable, "--input", kTraces + "/parting/" + row.input, "--"};
@@ -305,8 +305,18 @@ TEST(TraceJudge, TheReportOfEachDifferenceNamesTheFirstPartingStep) {
         else
             args.push_back(planted(row.name));
         const CheckRun run = check(args);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.out.find("\nfirst parting step: " + row.words + "\n"), std::string::npos) << run.out;
+        const bool agrees = run.out.find(": agrees on ") != std::string::npos;
+        if (row.words.empty()) {
+            EXPECT_TRUE(agrees) << run.out;
+            EXPECT_EQ(run.out.find("parts"), std::string::npos) << run.out;
+        } else if (agrees) {
+            EXPECT_NE(run.out.find("but your run parts from its run: " + row.words + "\n"), std::string::npos)
+                << run.out;
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.out.find("\nfirst parting step: " + row.words + "\n"), std::string::npos) << run.out;
+        }
+        EXPECT_EQ(run.status, agrees ? 0 : 1);
     }
 }
 

@@ -237,6 +237,41 @@ TEST(TraceComparison, MatchesWhatTheRulesMatchAndNamesWhatItLeavesOut) {
     }
 }
 
+// Traces at the event bound, in the shapes that would cost most: a queue
+// emptied from its back, a row of cells each written twice, calls nested as
+// deep as the bound allows. Compared, each gives its step (a replay that cost
+// more than a logarithm per step would make this test take hours).
+TEST(TraceComparison, ComparesTracesAtTheEventBound) {
+    const long long half = static_cast<long long>(trace_file::kMaxEvents) / 2;
+    const auto trace = [](const std::string& events, long long count) {
+        trace_file::Trace t;
+        std::string error;
+        EXPECT_TRUE(trace_file::read("trace trace.cpp:1 x 1\n" + events + "end trace.cpp:2 " + std::to_string(count) +
+                                         " " + std::to_string(count) + "\n",
+                                     t, error))
+            << error;
+        return t;
+    };
+    std::string pushes, forwards, backwards, cells, changed, calls, returns;
+    for (long long v = 0; v < half; ++v) {
+        pushes += "push a.cpp:1 " + std::to_string(v) + "\n";
+        forwards += "visit a.cpp:2 " + std::to_string(v) + "\n";
+        backwards += "visit a.cpp:2 " + std::to_string(half - 1 - v) + "\n";
+        cells += "cell a.cpp:3 T 0 " + std::to_string(v) + " 1 base\n";
+        changed += "cell a.cpp:3 T 0 " + std::to_string(v) + (v == half - 1 ? " 2" : " 1") + " base\n";
+        calls += "call a.cpp:4 recfib " + std::to_string(v) + " " + std::to_string(v) + "\n";
+    }
+    for (long long v = half - 1; v >= 0; --v) returns += "return a.cpp:5 recfib " + std::to_string(v) + (v == 0 ? " 1\n" : " 0\n");
+    const std::string table = "table a.cpp:1 T 1 " + std::to_string(half) + "\n";
+    EXPECT_NE(trace_compare::compare("breadth_walk", trace(pushes + forwards, 2 * half),
+                                     trace(pushes + backwards, 2 * half)).step, "");
+    EXPECT_EQ(trace_compare::compare("subsequence_menu", trace(table + cells, half + 1),
+                                     trace(table + changed, half + 1)).step,
+              "T[0][" + std::to_string(half - 1) + "]: yours 2, the collection's 1 (rule base; yours: rule base)");
+    EXPECT_NE(trace_compare::compare("fibonacci_menu", trace(calls + returns, 2 * half),
+                                     trace(calls, half)).step.find("recfib("), std::string::npos);
+}
+
 #ifdef PLANTED_DIR
 // The traces of the table, made again: the collection's traced program and the
 // planted solution on the row's input. TRACES_REGENERATE=1 writes them into

@@ -174,7 +174,7 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
         throw Fatal("the collection's program " + collection +
                     " is missing (it is looked for beside exercise_check)");
     Judge judge(o, collection);
-    TraceJudge traces(o.deliverable, self, o.command, judge.limit(), o.trace_out);
+    TraceJudge traces(o.deliverable, self, o.command, wall_limit(judge.limit(), 0), o.trace_out);
 
     if (!o.input_file.empty()) {
         if (is_folder(o.input_file))

@@ -2,6 +2,7 @@
 
 #include "check/trace_judge.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -39,7 +40,7 @@ TracedRun run_traced(const std::vector<std::string>& argv, const std::string& in
         run.error = "no temporary file could be made for the trace";
         return run;
     }
-    limits.file_size = trace_file::kMaxBytes + 1;
+    if (limits.file_size == 0 || limits.file_size > trace_file::kMaxBytes + 1) limits.file_size = trace_file::kMaxBytes + 1;
     run.outcome = run_command(argv, input, limits, {{"EXERCISE_TRACE_FILE", file}});
     if (!trace_file::read_bounded_file(file, run.trace, run.error)) run.error = "the trace file " + run.error;
     std::remove(file.c_str());
@@ -58,10 +59,10 @@ struct TraceJudge::Compared {
 };
 
 TraceJudge::TraceJudge(std::string deliverable, const std::string& self, std::vector<std::string> command,
-                       std::chrono::milliseconds limit, std::string trace_out)
+                       Limits learner, std::string trace_out)
     : deliverable_(std::move(deliverable)),
       command_(std::move(command)),
-      limit_(limit),
+      learner_(learner),
       trace_out_(std::move(trace_out)) {
     const std::string traced = path_join(path_join(folder_of(self), "trace"), executable_name(deliverable_));
     if (is_executable(traced)) traced_ = traced;
@@ -72,7 +73,9 @@ TraceJudge::Compared TraceJudge::compare(const std::string& input, std::size_t o
     if (traced_.empty()) return c;
     c.what = Compared::silent;
     if (silent_) return c;
-    const TracedRun yours = run_traced(command_, input, wall_limit(limit_, output_cap));
+    Limits limits = learner_;
+    limits.output_cap = output_cap;
+    const TracedRun yours = run_traced(command_, input, limits);
     const bool first = !tried_;
     tried_ = true;
     if (yours.error.empty() && yours.trace.empty()) {

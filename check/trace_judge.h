@@ -9,22 +9,24 @@
 
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "check/process.h"
+
 namespace exercise_check {
 
 class TraceJudge {
 public:
-    // `self` is exercise_check's own path; `limit` bounds each rerun of the
-    // command, `output_cap` what it may print; `trace_out`, when not empty, is
-    // the folder that gets yours.trace, collection.trace and input.txt of the
-    // input reported.
-    TraceJudge(std::string deliverable, const std::string& self, std::vector<std::string> command,
-               std::chrono::milliseconds limit, std::string trace_out);
+    // `self` is exercise_check's own path; `learner` the limits of every run of
+    // the command (each rerun gets them with the output cap of its input, and
+    // its trace file cannot grow past what the reader takes); `trace_out`, when
+    // not empty, is the folder that gets yours.trace, collection.trace and
+    // input.txt of the input reported.
+    TraceJudge(std::string deliverable, const std::string& self, std::vector<std::string> command, Limits learner,
+               std::string trace_out);
 
     // The lines of a failure's report on `input`: the first parting step, or
     // one line saying why there is none. `output_differs`: the outputs differ
@@ -44,7 +46,7 @@ private:
     std::string deliverable_;
     std::string traced_;  // the collection's traced program, or "" when absent
     std::vector<std::string> command_;
-    std::chrono::milliseconds limit_;
+    Limits learner_;
     std::string trace_out_;
     bool silent_ = false;       // the command wrote no trace on its first traced rerun
     bool tried_ = false;        // it has had its first traced rerun

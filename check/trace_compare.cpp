@@ -266,7 +266,7 @@ Mapping map_tables(const Table& coll, const Table& mine, std::string& words) {
                         (coll.cols - mine.cols == 1 ? "" : " to " + std::to_string(coll.cols - 1)) + " (" +
                         values_of(coll, false, mine.cols) + (coll.cols - mine.cols == 1 ? "" : ", ...") + ")");
     best.explained = false;
-    words = yours + (extra.empty() ? ", larger than the collection's" : ": its extra " + listed(extra));
+    words = yours + (extra.empty() ? ": yours is larger" : ": its extra " + listed(extra));
     return best;
 }
 
@@ -317,7 +317,11 @@ Candidate compare_table(const Table& coll, const Table& mine, std::vector<std::s
         return found;
     }
     if (shape_words.empty()) return found;
-    if (m.explained) {
+    // Shapes no border explains part only where the collection wrote a cell the learner's table has no room for;
+    // a larger table of the learner's (the collection's may be cut to what its answer needs) is a note.
+    bool outside = false;
+    for (const Index& at : coll.order) outside = outside || at.first >= mine.rows || at.second >= mine.cols;
+    if (m.explained || !outside) {
         notes.push_back(shape_words);
     } else {
         found.at = coll.declared;

@@ -851,17 +851,28 @@ Parting compare(const std::string& deliverable, const Trace& collection, const T
         for (const Round& r : mine) whole.events.insert(whole.events.end(), r.events.begin(), r.events.end());
         pairs.push_back({&theirs[0], &whole});
     } else if (!own_rounds) {
-        pairs.push_back({&theirs[0], &mine[0]});
+        // Every pass of a menu solves the same instance: the learner's trace stands for each in turn.
+        for (const Round& r : theirs) pairs.push_back({&r, &mine[0]});
     } else {
         for (std::size_t k = 0; k < theirs.size() && k < mine.size(); ++k) pairs.push_back({&theirs[k], &mine[k]});
     }
+    // The notes of the round that parts; where none does, of the first that had steps in common.
+    std::vector<std::string> kept;
+    bool kept_compared = false;
     for (const auto& p : pairs) {
+        std::vector<std::string> notes;
         if (own_rounds && coll_rounds && p.first->strategy != p.second->strategy)
-            parting.notes.push_back("your round " + std::to_string(&p - &pairs[0] + 1) + " is " + p.second->strategy +
-                                    ", the collection's " + p.first->strategy);
-        const Candidate found = compare_rounds(deliverable, *p.first, *p.second, collection, yours, parting.notes);
+            notes.push_back("your round " + std::to_string(&p - &pairs[0] + 1) + " is " + p.second->strategy +
+                            ", the collection's " + p.first->strategy);
+        const Candidate found = compare_rounds(deliverable, *p.first, *p.second, collection, yours, notes);
+        if (own_rounds || &p == &pairs[0] || (found.compared && !kept_compared)) {
+            if (!own_rounds) kept.clear();
+            kept.insert(kept.end(), notes.begin(), notes.end());
+            kept_compared = kept_compared || found.compared;
+        }
         parting.compared = parting.compared || found.compared;
         if (!found.step.empty()) {
+            if (!own_rounds) kept = notes;
             parting.step = pairs.size() > 1 && coll_rounds
                                ? "round " + std::to_string(&p - &pairs[0] + 1) + " (" + p.first->strategy + "): " +
                                      found.step
@@ -869,6 +880,11 @@ Parting compare(const std::string& deliverable, const Trace& collection, const T
             break;
         }
     }
+    parting.notes = kept;
+    std::vector<std::string> once;  // a note of every round said once
+    for (const std::string& note : parting.notes)
+        if (std::find(once.begin(), once.end(), note) == once.end()) once.push_back(note);
+    parting.notes = std::move(once);
     return parting;
 }
 

@@ -213,6 +213,12 @@ TEST(TraceComparison, MatchesWhatTheRulesMatchAndNamesWhatItLeavesOut) {
         {"traces with no step of one kind in common compare nothing", "subsequence_menu",
          "call a.cpp:1 reclcs 0 0,0\nreturn a.cpp:2 reclcs 0 0\n", table + cells, "",
          {"your table T is not one the collection's trace has; it is left out"}, false},
+        {"a trace without rounds stands for each pass of the menu, and the one that parts is named", "knapsack_menu",
+         "round a.cpp:1 1 recursion\ncall a.cpp:2 rec_kp 0 0,0\nreturn a.cpp:3 rec_kp 0 0\n"
+         "round a.cpp:1 2 tabulation\n" + table + cells + "cell a.cpp:3 T 1 1 4 max 0 1 0 0\n",
+         table + cells + "cell b.cpp:3 T 1 1 3 max 0 1 0 0\n",
+         "round 2 (tabulation): T[1][1]: yours 3, the collection's 4 (rule max, from T[0][1] = 0 and T[0][0] = 0; "
+         "yours: rule max, from your T[0][1] = 0 and your T[0][0] = 0)", {}, true},
         {"a larger table than the collection's, agreeing where both are written, is a note", "knapsack_menu",
          table + cells, "table b.cpp:1 T 3 3\ncell b.cpp:2 T 0 0 0 %\ncell b.cpp:2 T 0 1 0 %\ncell b.cpp:2 T 1 0 0 %\n",
          "", {"your T is 3 x 3, the collection's T 2 x 2: yours is larger"}, true},

@@ -99,7 +99,7 @@ TEST(TraceReader, AnswersEveryOneByteChangeOfTheGoodTraces) {
         ASSERT_TRUE(trace_file::read(good, original, error)) << row[0];
         const std::size_t lines = static_cast<std::size_t>(std::count(good.begin(), good.end(), '\n'));
         for (std::size_t at = 0; at < good.size(); ++at) {
-            for (const char byte : std::string(" %\n\r-09,x\0", 11)) {
+            for (const char byte : std::string(" %\n\r-09,x\0", 10)) {
                 std::string changed = good;
                 changed[at] = byte;
                 trace_file::Trace trace;

@@ -2,13 +2,15 @@
 // their two traces on one input, in words a learner can act on.
 //
 // The runs are matched part by part. A learner's trace without `round` stands
-// for the round the menu choice selected (the collection's first); tables match
+// for the round the menu choice selected (for a menu of several passes over one
+// instance, for each in turn); rounds are paired in order; tables match
 // by name, or a learner's only table the collection's only one; functions by
 // name, or a learner's only function the collection's only one. Each kind of
 // step is compared only where the learner's trace reports it:
 //   tables   final values, cell by cell in the collection's order of writing,
 //            through a border row or column the learner's table lacks, or a
-//            one-row table standing for the collection's last row or column;
+//            one-row table standing for the collection's last row or column
+//            (a larger table than the collection's is no parting by itself);
 //   calls    call by call and return by return;
 //   walks    vertex by vertex as queued, visited, left or given a distance;
 //   greedy   decision by decision, matched by item, where an order of equal

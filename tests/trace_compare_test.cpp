@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -427,7 +425,9 @@ TEST(TraceJudge, SaysWhyThereIsNoStepAndKeepsTheTracesAsked) {
               std::string::npos)
         << huge.out;
 
-    const fs::path folder = fs::temp_directory_path() / ("trace_compare_test-" + std::to_string(::getpid()));
+    const fs::path folder = fs::temp_directory_path() /
+                            ("trace_compare_test-" +
+                             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::remove_all(folder);
     const CheckRun kept = check({"subsequence_menu", "--input", input, "--trace-out", (folder / "kept").string(),
                                  "--", planted("lcs_match_from_above")});

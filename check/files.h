@@ -9,6 +9,10 @@
 
 namespace exercise_check {
 
+// The program's arguments in UTF-8: argv itself on POSIX; on Windows read anew
+// from the wide command line, since argv holds them in the console's code page.
+std::vector<std::string> command_line(int argc, char** argv);
+
 // This program's own path, so that the collection's programs are found beside it.
 std::string own_path(const char* argv0);
 
@@ -35,6 +39,10 @@ std::string save_temporary(const std::string& prefix, const std::string& bytes);
 // Writes `bytes` to `path` through a temporary file beside it and a rename, so
 // that no half-written file is left; false with `error` set when that failed.
 bool write_whole_file(const std::string& path, const std::string& bytes, std::string& error);
+
+// The command that runs a Python 3 script here, the script's path to follow:
+// {"python3"}; on Windows {"py", "-3"} where the launcher is found, else {"python"}.
+std::vector<std::string> python_command();
 
 // One argument as this system's shell (sh, cmd.exe) reads it back unchanged.
 std::string shell_quoted(const std::string& arg);

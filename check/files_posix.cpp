@@ -16,6 +16,8 @@
 
 namespace exercise_check {
 
+std::vector<std::string> command_line(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
 std::string own_path(const char* argv0) {
 #if defined(__linux__)
     char buffer[PATH_MAX];
@@ -115,6 +117,8 @@ bool write_whole_file(const std::string& path, const std::string& bytes, std::st
     chmod(path.c_str(), 0666 & ~mask);
     return true;
 }
+
+std::vector<std::string> python_command() { return {"python3"}; }
 
 std::string shell_quoted(const std::string& arg) {
     const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {

@@ -2,53 +2,57 @@
 // program for it. It draws inputs from the exercise's grammar (the edge cases
 // the collection's tests name, then random instances that favour edges), runs
 // both programs on each, and compares standard output and exit status through
-// the shared rule of allowed outputs. On the first difference it shrinks the
-// input while the difference remains, shows both outputs, writes the input to a
-// file and prints the command that replays it. Then comes the scale tier
-// (scale.h): large and extreme instances, timed against the collection's.
+// the shared rule of allowed outputs; every run of the solution is held to the
+// limits of limits.h, and a run that passes one gets that verdict (verdict.h).
+// On the first failure it shrinks the input while the failure remains, shows
+// both outputs, writes the input to a file and prints the command that replays
+// it. Then comes the scale tier (scale.h): large and extreme instances, timed
+// against the collection's. A learner's folder or a class of them is checked
+// deliverable by deliverable (batch.h), with report files for CI systems and
+// autograders (report_files.h).
 //
-//   exercise_check <deliverable> [--cases N] [--seed S] [--time-limit SECONDS]
-//                  [--max-size K] [--input FILE] [--hostile] [--no-scale]
-//                  [--scale-budget SECONDS] [--scale-memory MIB] [--time-factor F]
-//                  [--trace-out DIR] -- <command> [args...]
+//   exercise_check <deliverable> [options] -- <command> [args...]
+//   exercise_check --all DIR [options]
+//   exercise_check --all-learners DIR [options]
 //
 // Exit status: 0 when every case agrees, 1 on a difference or a misbehaving or
 // too slow command, 2 on a usage error or when the collection's program is
 // missing or misbehaves. SIGINT and SIGTERM end every process of the run in
 // progress, and then the checker by the same signal.
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <map>
-#include <set>
 #include <sstream>
-#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
-#include "check/draw.h"
+#include "check/batch.h"
+#include "check/deliverable.h"
 #include "check/exercises.h"
 #include "check/files.h"
-#include "check/judge.h"
+#include "check/limits.h"
+#include "check/options.h"
 #include "check/process.h"
-#include "check/scale.h"
-#include "check/timing.h"
-#include "check/shrink.h"
-#include "rules/allowed_output.h"
+#include "check/report_files.h"
 
 namespace exercise_check {
 namespace {
 
 const char* const kUsage =
-    "usage: exercise_check <deliverable> [--cases N] [--seed S] [--time-limit SECONDS] [--max-size K]\n"
-    "                      [--input FILE] [--hostile] [--no-scale] [--scale-budget SECONDS]\n"
-    "                      [--scale-memory MIB] [--time-factor F] [--trace-out DIR] -- <command> [args...]";
+    "usage: exercise_check <deliverable> [options] -- <command> [args...]\n"
+    "       exercise_check --all DIR [options]            (every solution in DIR: DIR/<deliverable> or .py)\n"
+    "       exercise_check --all-learners DIR [options]   (every learner folder DIR/<learner>/)\n"
+    "options: [--cases N] [--seed S] [--time-limit SECONDS] [--memory-limit MIB] [--max-processes N]\n"
+    "         [--max-size K] [--input FILE] [--hostile] [--no-scale] [--scale-budget SECONDS]\n"
+    "         [--scale-memory MIB] [--time-factor F] [--trace-out DIR] [--junit FILE] [--json FILE]";
+
+// What the command line asks for.
+struct Invocation {
+    Options options;
+    std::string all, all_learners;  // the folder of --all or --all-learners
+    std::string junit, json;
+};
 
 // "--x takes seconds, more than 0 and at most `most`", read into `value`.
 void parse_seconds(const std::string& option, const std::string& text, double most, double& value) {
@@ -67,20 +71,16 @@ std::string deliverable_names() {
     return names;
 }
 
-bool parse_unsigned(const std::string& text, std::uint64_t& value) {
-    if (text.empty() || text.size() > 20) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10) return false;
-        value = value * 10 + digit;
-    }
-    return true;
+// A folder to check, named in one line when it is not one.
+void check_folder_given(const std::string& option, const std::string& folder) {
+    if (is_folder(folder)) return;
+    throw Fatal(option + " " + folder + ": " +
+                (is_file(folder) ? "it is a file, not a folder" : "no such folder"));
 }
 
-Options parse(int argc, char** argv) {
-    Options o;
+Invocation parse(int argc, char** argv) {
+    Invocation in;
+    Options& o = in.options;
     // --help anywhere before the command asks for the usage.
     for (int k = 1; k < argc && std::string(argv[k]) != "--"; ++k) {
         if (std::string(argv[k]) == "--help" || std::string(argv[k]) == "-h") {
@@ -105,10 +105,15 @@ Options parse(int argc, char** argv) {
                 throw Fatal("--seed takes a number from 0 to 18446744073709551615");
         } else if (arg == "--time-limit") {
             parse_seconds(arg, value(), 86400, o.time_limit);
+        } else if (arg == "--memory-limit") {
+            o.memory_limit = memory_limit_from(value());
+        } else if (arg == "--max-processes") {
+            o.max_processes = max_processes_from(value());
         } else if (arg == "--scale-budget") {
             parse_seconds(arg, value(), 86400, o.scale_budget);
         } else if (arg == "--time-factor") {
             parse_seconds("--time-factor", value(), 1000, o.time_factor);
+            o.time_factor_given = true;
         } else if (arg == "--scale-memory") {
             if (!parse_unsigned(value(), number) || number < 16 || number > 65536)
                 throw Fatal("--scale-memory takes MiB from 16 to 65536");
@@ -121,6 +126,14 @@ Options parse(int argc, char** argv) {
             o.input_file = value();
         } else if (arg == "--trace-out") {
             o.trace_out = value();
+        } else if (arg == "--all") {
+            in.all = value();
+        } else if (arg == "--all-learners") {
+            in.all_learners = value();
+        } else if (arg == "--junit") {
+            in.junit = value();
+        } else if (arg == "--json") {
+            in.json = value();
         } else if (arg == "--hostile") {
             o.hostile = true;
         } else if (arg == "--no-scale") {
@@ -132,189 +145,69 @@ Options parse(int argc, char** argv) {
         } else {
             throw Fatal("one deliverable only; " + arg + " is a second (the command follows --)");
         }
-        if (arg == "--time-limit" || arg == "--time-factor" || arg == "--hostile") {
+        // What a replay repeats: the options that change how a run is judged.
+        if (arg == "--time-limit" || arg == "--time-factor" || arg == "--memory-limit" ||
+            arg == "--max-processes" || arg == "--hostile") {
             o.given.push_back(arg);
             if (arg != "--hostile") o.given.push_back(argv[k]);
         }
     }
+    for (++k; k < argc; ++k) o.command.push_back(argv[k]);
+    check_limits(o);
+    if (!in.all.empty() || !in.all_learners.empty()) {
+        const std::string option = in.all.empty() ? "--all-learners" : "--all";
+        if (!in.all.empty() && !in.all_learners.empty()) throw Fatal("--all and --all-learners exclude each other");
+        if (!o.deliverable.empty() || !o.command.empty())
+            throw Fatal(option + " checks the solutions in its folder: no deliverable and no command with it");
+        if (!o.input_file.empty()) throw Fatal("--input names one input of one deliverable: not with " + option);
+        check_folder_given(option, in.all.empty() ? in.all_learners : in.all);
+        return in;
+    }
     if (o.deliverable.empty()) throw Fatal("no deliverable named (see --help)");
     if (!find_exercise(o.deliverable))
         throw Fatal("unknown deliverable " + o.deliverable + "; the deliverables are " + deliverable_names());
-    for (++k; k < argc; ++k) o.command.push_back(argv[k]);
     if (o.command.empty()) throw Fatal("no command to check (give it after --; see --help)");
-    return o;
+    return in;
 }
 
-// ---- the run ----------------------------------------------------------------------
+// Writes to standard output and keeps a copy, for the report files of a single check.
+class CopyingBuffer : public std::streambuf {
+   public:
+    const std::string& copy() const { return copy_; }
 
-bool same_failure(const Result& r, Kind kind) { return !r.left_out && r.kind == kind; }
-
-// Lowering a choice: to 0 at once, or else by halving the distance to the
-// highest lower choice that no longer fails.
-std::vector<std::uint64_t> lower_choice(std::uint64_t v) {
-    return v > 0 ? std::vector<std::uint64_t>{0} : std::vector<std::uint64_t>{};
-}
-
-std::optional<std::uint64_t> halfway(std::uint64_t passes, std::uint64_t fails) {
-    if (fails <= passes + 1) return std::nullopt;
-    return passes + (fails - passes) / 2;
-}
-
-std::vector<std::string> shorter_token(const std::string& t) {
-    std::vector<std::string> shorter;
-    if (t.size() > 1) shorter.push_back(t.substr(0, t.size() / 2));
-    if (t.size() > 2) shorter.push_back(t.substr(0, t.size() - 1));
-    return shorter;
-}
-
-int run(const Options& o, const std::string& invoked, const std::string& self) {
-    const Exercise& exercise = *find_exercise(o.deliverable);
-    const std::string collection = path_join(folder_of(self), executable_name(o.deliverable));
-    if (!is_executable(collection))
-        throw Fatal("the collection's program " + collection +
-                    " is missing (it is looked for beside exercise_check)");
-    Judge judge(o, collection);
-    TraceJudge traces(o.deliverable, self, o.command, wall_limit(judge.limit(), 0), o.trace_out);
-
-    if (!o.input_file.empty()) {
-        if (is_folder(o.input_file))
-            throw Fatal("cannot read " + o.input_file + ": it is a folder, not a file");
-        std::ifstream file(o.input_file, std::ios::binary);
-        if (!file) throw Fatal("cannot read " + o.input_file);
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        if (file.bad()) throw Fatal("cannot read " + o.input_file);
-        const Result& r = judge.judge(bytes.str(), o.hostile);
-        if (r.left_out) {
-            std::cout << "exercise_check: " << o.deliverable
-                      << (o.hostile ? ": the collection's program refuses this input or needs more than a "
-                                      "second for it; nothing was compared\n"
-                                    : ": the collection refuses this input, so the exercise leaves it open; "
-                                      "nothing was compared\n");
-            return 0;
-        }
-        if (r.kind == Kind::agree || r.kind == Kind::hang) {
-            if (report_if_too_slow(o, judge, invoked, o.input_file,
-                                   std::to_string(tokens_of(bytes.str()).size()) + " tokens", bytes.str(), r))
-                return 1;
-        }
-        if (r.kind == Kind::agree) {
-            std::cout << "exercise_check: " << o.deliverable << ": agrees on " << o.input_file << " ("
-                      << against_text(r.candidate.elapsed, r.reference.elapsed) << ")\n";
-            traces.note(std::cout, o.input_file, bytes.str(), Judge::output_cap(r.reference.out));
-            return 0;
-        }
-        report(o, invoked, o.input_file, bytes.str(), r, "", &traces);
-        return 1;
+   protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        copy_ += static_cast<char>(c);
+        return std::cout.rdbuf()->sputc(static_cast<char>(c));
     }
-
-    const ShrinkBudget budget{4000, std::chrono::seconds(60)};
-    // A shrink that takes long (each try a time-out) shows where it is, every two seconds.
-    auto last_shown = std::chrono::steady_clock::now();
-    const auto progress = [&last_shown](std::size_t tried, std::size_t length) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last_shown < std::chrono::seconds(2)) return;
-        last_shown = now;
-        std::cerr << "exercise_check: shrinking: " << tried << " tries so far, " << length
-                  << " choices or tokens left\n";
-    };
-    Random rng(o.seed);
-    std::vector<NamedCase> named;
-    for (NamedCase& c : exercise.named(o.max_size))
-        if (c.error.empty()) named.push_back(std::move(c));
-    std::set<std::string> seen;
-    std::size_t compared = 0, refused = 0;
-    for (std::size_t k = 0; k < o.cases; ++k) {
-        Draw::Choices choices;
-        std::optional<std::string> input;
-        std::string label;
-        if (k < named.size()) {
-            input = build_input(exercise, named[k].choices, o.max_size, &choices);
-            label = "case " + std::to_string(k + 1) + " of " + std::to_string(o.cases) +
-                    ", the edge case \"" + named[k].label + "\"";
-        } else {
-            // A fresh input; a few draws may repeat an earlier one or fall outside the exercise.
-            for (int attempt = 0; attempt < 20 && (!input || seen.count(*input)); ++attempt) {
-                Draw d = Draw::random(rng, o.max_size);
-                input = exercise.build(d);
-                choices = d.choices();
-            }
-            label = "case " + std::to_string(k + 1) + " of " + std::to_string(o.cases) + ", drawn at random";
-        }
-        if (!input || !seen.insert(*input).second) continue;
-        const Result& r = judge.judge(*input, false);
-        if (r.left_out) {
-            ++refused;
-            continue;
-        }
-        ++compared;
-        if (r.kind == Kind::agree &&
-            report_if_too_slow(o, judge, invoked, label, std::to_string(tokens_of(*input).size()) + " tokens",
-                               *input, r))
-            return 1;
-        // An edge case whose output agrees: its run, traced, may still part from the collection's.
-        if (r.kind == Kind::agree && k < named.size())
-            traces.note(std::cout, "the edge case \"" + named[k].label + "\"", *input,
-                        Judge::output_cap(r.reference.out));
-        if (r.kind != Kind::agree) {
-            const Kind kind = r.kind;
-            ShrinkSteps<std::uint64_t> steps;
-            steps.still_fails = [&](const Draw::Choices& candidate) -> std::optional<Draw::Choices> {
-                Draw::Choices used;
-                const std::optional<std::string> smaller =
-                    build_input(exercise, candidate, o.max_size, &used);
-                if (!smaller || !same_failure(judge.judge(*smaller, false), kind)) return std::nullopt;
-                return used;
-            };
-            steps.simpler = lower_choice;
-            steps.between = halfway;
-            steps.less = [](std::uint64_t a, std::uint64_t b) { return a < b; };
-            steps.progress = progress;
-            last_shown = std::chrono::steady_clock::now();
-            std::size_t tried = 0;
-            const Draw::Choices smallest = shrink(choices, steps, budget, &tried);
-            const std::string small_input = build_input(exercise, smallest, o.max_size).value_or(*input);
-            report(o, invoked, label, small_input, judge.judge(small_input, false),
-                   "shrunk in " + std::to_string(tried) + " tries from " +
-                       std::to_string(tokens_of(*input).size()) + " tokens to " +
-                       std::to_string(tokens_of(small_input).size()),
-                   &traces);
-            return 1;
-        }
-        if (o.hostile) {
-            for (int variant = 0; variant < 2; ++variant) {
-                const std::vector<std::string> tokens = hostile_variant(*input, rng);
-                const Result& h = judge.judge(joined(tokens), true);
-                if (h.kind == Kind::agree) continue;
-                const Kind kind = h.kind;
-                ShrinkSteps<std::string> steps;
-                steps.still_fails = [&](const std::vector<std::string>& candidate)
-                    -> std::optional<std::vector<std::string>> {
-                    if (!same_failure(judge.judge(joined(candidate), true), kind)) return std::nullopt;
-                    return candidate;
-                };
-                steps.simpler = shorter_token;
-                steps.progress = progress;
-                last_shown = std::chrono::steady_clock::now();
-                steps.less = [](const std::string& a, const std::string& b) {
-                    return a.size() != b.size() ? a.size() < b.size() : a < b;
-                };
-                std::size_t tried = 0;
-                const std::vector<std::string> smallest = shrink(tokens, steps, budget, &tried);
-                report(o, invoked, "a hostile variant of " + label, joined(smallest),
-                       judge.judge(joined(smallest), true),
-                       "an input cut short or garbled, where only the conduct is judged; shrunk in " +
-                           std::to_string(tried) + " tries");
-                return 1;
-            }
-        }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        copy_.append(s, static_cast<std::size_t>(n));
+        return std::cout.rdbuf()->sputn(s, n);
     }
-    std::cout << "exercise_check: " << o.deliverable << ": agrees on all " << compared
-              << " distinct inputs of " << o.cases << " cases (seed " << o.seed << "; "
-              << (refused ? std::to_string(refused) + " more refused by the collection and left out"
-                          : "none refused")
-              << (o.hostile ? "; hostile variants judged by conduct" : "") << ")\n";
-    return o.scale ? run_scale_tier(o, exercise, judge, invoked) : 0;
+    int sync() override { return std::cout.rdbuf()->pubsync(); }
+
+   private:
+    std::string copy_;
+};
+
+int check_single(const Invocation& in, const std::string& invoked, const std::string& self,
+                 const ReportFiles& files) {
+    const Options& o = in.options;
+    if (!files.wanted()) return check_deliverable(o, invoked, self, std::cout).verdict == Verdict::accepted ? 0 : 1;
+    CopyingBuffer buffer;
+    std::ostream out(&buffer);
+    TestRecord t;
+    t.name = o.deliverable;
+    const auto start = std::chrono::steady_clock::now();
+    t.summary = check_deliverable(o, invoked, self, out);
+    out.flush();
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    t.report = buffer.copy();
+    std::string command;
+    for (const std::string& part : o.command) command += (command.empty() ? "" : " ") + part;
+    if (!files.write({LearnerRecord{command, {t}}}, false)) return 2;
+    return t.summary.verdict == Verdict::accepted ? 0 : 1;
 }
 
 }  // namespace
@@ -323,9 +216,21 @@ int run(const Options& o, const std::string& invoked, const std::string& self) {
 int main(int argc, char** argv) {
     using namespace exercise_check;
     prepare_runs();
+    // The arguments in UTF-8, which argv holds on Windows only in the console's code page.
+    std::vector<std::string> arguments = command_line(argc, argv);
+    std::vector<char*> utf8_argv;
+    utf8_argv.reserve(arguments.size() + 1);
+    for (std::string& a : arguments) utf8_argv.push_back(&a[0]);
+    utf8_argv.push_back(nullptr);
+    argc = static_cast<int>(arguments.size());
+    argv = utf8_argv.data();
     try {
-        const Options options = parse(argc, argv);
-        return run(options, argv[0], own_path(argv[0]));
+        const Invocation in = parse(argc, argv);
+        const std::string self = own_path(argv[0]);
+        const ReportFiles files(in.junit, in.json);
+        if (!in.all.empty()) return check_folder(in.options, in.all, argv[0], self, files);
+        if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, argv[0], self, files);
+        return check_single(in, argv[0], self, files);
     } catch (const Interrupted&) {
         std::cout.flush();
         std::cerr << "exercise_check: stopped by " << interruption_name(interruption())

@@ -5,14 +5,17 @@
 #include "check/process.h"
 
 #include "check/process_tree.h"
+#include "check/process_usage.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,6 +25,9 @@ namespace exercise_check {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How often the run's use of the system is looked at (process_usage.h).
+constexpr std::chrono::milliseconds kLookEvery{20};
 
 // A pipe whose ends are closed on exec and never block the parent.
 bool make_pipe(int ends[2]) {
@@ -36,9 +42,20 @@ void close_fd(int& fd) {
 }
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void become(const std::vector<char*>& argv, char** envp, int in, int out, int err, int report) {
+[[noreturn]] void become(const std::vector<char*>& argv, char** envp, int in, int out, int err, int report,
+                         const Limits& limits) {
     setpgid(0, 0);
-    signal(SIGPIPE, SIG_DFL);  // the checker ignores it; the command gets the usual default
+    // The checker ignores SIGPIPE; the command gets the usual defaults.
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
+    if (limits.file_size > 0) {
+        const rlimit size{static_cast<rlim_t>(limits.file_size), static_cast<rlim_t>(limits.file_size)};
+        setrlimit(RLIMIT_FSIZE, &size);
+    }
+    if (limits.no_core_files) {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    }
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
@@ -92,6 +109,8 @@ std::string signal_name(int number) {
             return "SIGPIPE";
         case SIGXCPU:
             return "SIGXCPU";
+        case SIGXFSZ:
+            return "SIGXFSZ";
         default:
             return "signal " + std::to_string(number);
     }
@@ -108,7 +127,7 @@ std::vector<std::string> environment_with(const Environment& extra) {
         for (const auto& [name, value] : extra) replaced = replaced || entry.rfind(name + "=", 0) == 0;
         if (!replaced) entries.push_back(entry);
     }
-    for (const auto& [name, value] : extra) entries.push_back(name + "=" + value);
+    for (const auto& [name, value] : extra) entries.push_back(std::string(name).append("=").append(value));
     return entries;
 }
 
@@ -116,7 +135,6 @@ std::vector<std::string> environment_with(const Environment& extra) {
 
 Outcome run_command(const std::vector<std::string>& args, const std::string& input, const Limits& limits,
                     const Environment& environment) {
-    const std::chrono::milliseconds limit = limits.wall;
     const std::size_t output_cap = limits.output_cap;
     // Writing to a command that stopped reading must fail, not end this process.
     signal(SIGPIPE, SIG_IGN);
@@ -131,6 +149,7 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
     argv.push_back(nullptr);
     const std::vector<std::string> entries = environment_with(environment);
     std::vector<char*> envp;
+    envp.reserve(entries.size() + 1);
     for (const std::string& e : entries) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
@@ -139,9 +158,10 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
         outcome.start_error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return outcome;
     }
+    UsageWatch watch;
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
-    if (child == 0) become(argv, envp.data(), in[0], out[1], err[1], report[1]);
+    if (child == 0) become(argv, envp.data(), in[0], out[1], err[1], report[1], limits);
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -152,6 +172,7 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
         return outcome;
     }
     setpgid(child, child);  // also here, so that the group exists whichever runs first
+    watch.started(child);
 
     // The exec either succeeds, closing the report pipe, or sends its errno.
     int code = 0;
@@ -170,27 +191,51 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
     for (int fd : {to_child, from_out, from_err}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     if (input.empty()) close_fd(to_child);
 
+    // Where processor time cannot be read while the run runs, its limit is one of wall time.
+    const bool cpu_live = watch.live();
     std::size_t written = 0, out_total = 0, err_total = 0;
     int status = 0;
+    rusage used{};
     bool reaped = false, tree_ended = false;
-    const Clock::time_point deadline = start + limit;
-    Clock::time_point ended;
+    const Clock::time_point deadline = start + limits.wall;
+    Clock::time_point ended, next_look = start + kLookEvery;
     while (!reaped || from_out >= 0 || from_err >= 0) {
-        if (!reaped && waitpid(child, &status, WNOHANG) == child) {
+        if (!reaped && wait4(child, &status, WNOHANG, &used) == child) {
             reaped = true;
             ended = Clock::now();
             outcome.elapsed = ended - start;
+            watch.reaped(used);
         }
         if (interruption()) {
             outcome.interrupted = true;
             break;
         }
-        const Clock::time_point now = Clock::now();
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        Clock::time_point now = Clock::now();
         if (out_total > output_cap) {
             outcome.output_capped = true;
             break;
         }
+        // The limits of use, looked at every kLookEvery, and on the whole run:
+        // processes left behind by an ended command count too.
+        if (now >= next_look && (!reaped || !tree_ended)) {
+            const Usage& usage = watch.look();
+            now = Clock::now();
+            next_look = now + kLookEvery;
+            if (limits.memory > 0 && usage.peak > limits.memory) {
+                outcome.memory_exceeded = true;
+                break;
+            }
+            if (limits.processes > 0 && usage.tasks > limits.processes) {
+                outcome.too_many_processes = true;
+                break;
+            }
+        }
+        if (!reaped && limits.cpu.count() > 0 &&
+            (cpu_live ? watch.usage().cpu > limits.cpu : now - start > limits.cpu)) {
+            outcome.timed_out = outcome.cpu_limit_hit = true;
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
         // After its end, the time limit only bounds what is still read from its pipes.
         if (left <= 0) {
             outcome.timed_out = !reaped;
@@ -209,9 +254,12 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
         if (from_out >= 0) fds[count++] = {from_out, POLLIN, 0};
         if (from_err >= 0) fds[count++] = {from_err, POLLIN, 0};
         if (to_child >= 0) fds[count++] = {to_child, POLLOUT, 0};
-        // Until the child is reaped, wake up now and then to look for its end.
-        long long wait_ms = count == 0 ? 1 : 20;
-        if (!reaped) wait_ms = std::min<long long>(wait_ms, left);
+        // Until the child is reaped, wake up now and then to look for its end and its use.
+        long long wait_ms = count == 0 ? 1 : kLookEvery.count();
+        if (!reaped) {
+            const auto to_look = std::chrono::duration_cast<std::chrono::milliseconds>(next_look - now).count() + 1;
+            wait_ms = std::min<long long>({wait_ms, left, std::max<long long>(to_look, 1)});
+        }
         if (poll(fds, count, static_cast<int>(std::max<long long>(wait_ms, 0))) < 0 && errno != EINTR) break;
         for (nfds_t k = 0; k < count; ++k) {
             if (fds[k].revents == 0) continue;
@@ -229,11 +277,22 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
         }
     }
     for (int* fd : {&to_child, &from_out, &from_err}) close_fd(*fd);
-    end_tree(child, reaped, &status);
-    if (!reaped) outcome.elapsed = Clock::now() - start;
-    if (!outcome.timed_out && !outcome.output_capped && !outcome.interrupted) {
+    // The last figures of a run ended before its end (that of an ended one is exact).
+    if (!reaped) watch.look();
+    end_tree(child, reaped, &status, &used);
+    if (!reaped) {
+        outcome.elapsed = Clock::now() - start;
+        watch.reaped(used);
+    }
+    outcome.cpu = watch.usage().cpu;
+    outcome.cpu_measured = cpu_live;
+    outcome.peak_memory = watch.usage().peak;
+    const bool ended_by_checker = outcome.timed_out || outcome.output_capped || outcome.interrupted ||
+                                  outcome.memory_exceeded || outcome.too_many_processes;
+    if (!ended_by_checker) {
         if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+        outcome.file_size_exceeded = outcome.signal == SIGXFSZ;
     }
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +24,8 @@ bool subreaper = false;
 
 extern "C" void note_signal(int number) { noted_signal = number; }
 
-void reap(pid_t pid, int* status) {
-    while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
+void reap(pid_t pid, int* status, rusage* usage = nullptr) {
+    while (wait4(pid, status, 0, usage) < 0 && errno == EINTR) {
     }
 }
 
@@ -76,9 +77,9 @@ bool is_subreaper() { return subreaper; }
 
 int interruption() { return noted_signal; }
 
-void end_tree(pid_t leader, bool leader_reaped, int* status) {
+void end_tree(pid_t leader, bool leader_reaped, int* status, rusage* usage) {
     kill(-leader, SIGKILL);
-    if (!leader_reaped) reap(leader, status);
+    if (!leader_reaped) reap(leader, status, usage);
     if (!subreaper) return;
     // A process ended here hands its own children to this one: look again until
     // a look finds none. Each round ends at least the processes it found, so a

@@ -14,6 +14,7 @@
 
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 namespace exercise_check {
@@ -31,8 +32,9 @@ int interruption();
 // Ends the process group `group` and, when this process is a subreaper, every
 // other process it has come to parent, repeatedly until none is left; reaps
 // them all. `leader` (the run's own process, the group's leader) is reaped too
-// unless `leader_reaped`; its wait status goes to `status` then.
-void end_tree(pid_t leader, bool leader_reaped, int* status);
+// unless `leader_reaped`; its wait status goes to `status` then, and what it
+// used to `usage` when that is given.
+void end_tree(pid_t leader, bool leader_reaped, int* status, rusage* usage = nullptr);
 
 // Ends this process by `signal`, the default way, after the runs are ended.
 [[noreturn]] void end_by(int signal);

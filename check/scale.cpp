@@ -1,6 +1,5 @@
 #include "check/scale.h"
 
-#include <iostream>
 #include <vector>
 
 #include "check/timing.h"
@@ -10,8 +9,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::chrono::nanoseconds candidate_time(const Result& r, const Judge& judge) {
-    return r.kind == Kind::hang ? std::chrono::nanoseconds(judge.limit()) : r.candidate.elapsed;
+// The times compared: a run stopped by the time limit counts as the whole limit.
+ComparedTimes times_of(const Result& r, const Judge& judge) {
+    ComparedTimes t = compared_times(r.candidate, r.reference);
+    if (r.kind == Kind::hang) t.candidate = judge.limit();
+    return t;
 }
 
 std::string named(const ScaleCase& c) {
@@ -32,45 +34,49 @@ std::size_t first_failing(const ScaleCase& c, Fails fails) {
 
 }  // namespace
 
-bool report_if_too_slow(const Options& o, Judge& judge, const std::string& invoked, const std::string& label,
-                        const std::string& size, const std::string& input, const Result& r) {
+bool report_if_too_slow(std::ostream& out, const Options& o, Judge& judge, const std::string& invoked,
+                        const std::string& label, const std::string& size, const std::string& input,
+                        const Result& r) {
     if (r.left_out || (r.kind != Kind::agree && r.kind != Kind::hang)) return false;
-    const std::chrono::nanoseconds first = candidate_time(r, judge);
+    const ComparedTimes first = times_of(r, judge);
     // The start-up is measured only when the rule could apply without it.
-    if (!too_slow(o.time_factor, std::chrono::nanoseconds(0), r.reference.elapsed, first)) return false;
+    if (!too_slow(o.time_factor, std::chrono::nanoseconds(0), first.reference, first.candidate)) return false;
     const std::chrono::nanoseconds startup = judge.startup();
-    if (!too_slow(o.time_factor, startup, r.reference.elapsed, first)) return false;
-    const auto [reference_again, again] = judge.time_again(input);
-    const std::chrono::nanoseconds reference = std::min(r.reference.elapsed, reference_again);
-    if (!too_slow(o.time_factor, startup, reference, std::min(first, again))) return false;
-    std::cout << "exercise_check: " << o.deliverable << ": too slow on " << label << "\n"
-              << (r.kind == Kind::hang ? "it did not end within the time limit of " + seconds_text(judge.limit())
-                                       : "its output agrees, but it took " + against_text(first, reference))
-              << ", and " << seconds_text(again) << " on a second run\n"
-              << "the rule: more than " << o.time_factor << " times the collection's time (--time-factor) and "
-              << "more than " << seconds_text(kMargin) << " beyond your start-up of " << seconds_text(startup)
-              << "\n"
-              << "size: " << size << "\n";
-    print_replay(o, invoked, input);
-    std::cout << "seed: " << o.seed << "\n";
+    if (!too_slow(o.time_factor, startup, first.reference, first.candidate)) return false;
+    const ComparedTimes again = judge.time_again(input);
+    const std::chrono::nanoseconds reference = std::min(first.reference, again.reference);
+    if (!too_slow(o.time_factor, startup, reference, std::min(first.candidate, again.candidate))) return false;
+    const std::string unit = first.wall ? " wall" : "";
+    out << "exercise_check: " << o.deliverable << ": too slow on " << label << "\n"
+        << (r.kind == Kind::hang ? verdict_line(r, o)
+                                 : "its output agrees, but it took " +
+                                       against_text(first.candidate, reference, first.wall))
+        << ", and " << seconds_text(again.candidate) << unit << " on a second run\n"
+        << "the rule: more than " << o.time_factor << " times the collection's time (--time-factor) and "
+        << "more than " << seconds_text(kMargin) << " beyond your start-up of " << seconds_text(startup) << "\n"
+        << "size: " << size << "\n";
+    print_replay(out, o, invoked, input);
+    out << "seed: " << o.seed << "\n";
     return true;
 }
 
-int run_scale_tier(const Options& o, const Exercise& exercise, Judge& judge, const std::string& invoked) {
+TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& exercise, Judge& judge,
+                           const std::string& invoked) {
+    TierOutcome tier;
     ScaleLimits limits;
     limits.memory_bytes = o.scale_memory;
     const std::vector<ScaleCase> cases = exercise.scale(limits);
     if (cases.empty()) {
-        std::cout << "scale tier: none for " << o.deliverable << " (its input is fixed)\n";
-        return 0;
+        out << "scale tier: none for " << o.deliverable << " (its input is fixed)\n";
+        return tier;
     }
-    std::cout << "scale tier (" << cases.size() << " instances, budget " << o.scale_budget << " s):\n";
+    out << "scale tier (" << cases.size() << " instances, budget " << o.scale_budget << " s):\n";
     const Clock::time_point start = Clock::now();
     const auto budget = std::chrono::duration<double>(o.scale_budget);
     std::size_t done = 0;
     for (const ScaleCase& c : cases) {
         if (Clock::now() - start > budget) {
-            std::cout << "  the budget of " << o.scale_budget << " s was spent after " << done << " of "
+            out << "  the budget of " << o.scale_budget << " s was spent after " << done << " of "
                       << cases.size() << " instances (--scale-budget)\n";
             break;
         }
@@ -80,14 +86,18 @@ int run_scale_tier(const Options& o, const Exercise& exercise, Judge& judge, con
         const std::string label = "the scale instance " + named(c);
         const Result r = judge.judge_once(input, false);
         if (r.left_out) {
-            std::cout << "  " << named(c) << ": refused by the collection, left out\n";
+            out << "  " << named(c) << ": refused by the collection, left out\n";
             continue;
         }
+        ++tier.judged;
         if (r.kind == Kind::agree || r.kind == Kind::hang) {
-            if (report_if_too_slow(o, judge, invoked, label, size, input, r)) return 1;
+            if (report_if_too_slow(out, o, judge, invoked, label, size, input, r)) {
+                tier.failure = Finding{Verdict::too_slow, verdict_word(Verdict::too_slow)};
+                return tier;
+            }
         }
         if (r.kind == Kind::agree) {
-            std::cout << "  " << named(c) << ": agrees, " << against_text(r.candidate.elapsed, r.reference.elapsed)
+            out << "  " << named(c) << ": agrees, " << against_text(r.candidate, r.reference)
                       << "\n";
             continue;
         }
@@ -100,7 +110,7 @@ int run_scale_tier(const Options& o, const Exercise& exercise, Judge& judge, con
                 const Result at = judge.judge_once(c.at(n), false);
                 return at.left_out || at.kind != Kind::agree;
             });
-            std::cout << "  " << named(c) << ": note: " << verdict_line(r, o) << " at " << size
+            out << "  " << named(c) << ": note: " << verdict_line(r, o) << " at " << size
                       << "; your solution goes as deep as " << failing - 1 << " " << c.unit
                       << ", the collection's as deep as " << c.count
                       << " (a recursion limit or a smaller stack); a note, not a difference\n";
@@ -118,13 +128,13 @@ int run_scale_tier(const Options& o, const Exercise& exercise, Judge& judge, con
                         std::to_string(c.count) + "; below " + std::to_string(first) +
                         " it agrees): a count or a sum that leaves the range of its type there, such as an int";
         }
-        report(o, invoked, label, smallest, judge.judge_once(smallest, false), shrinking);
-        return 1;
+        tier.failure = report(out, o, invoked, label, smallest, judge.judge_once(smallest, false), shrinking);
+        return tier;
     }
     const auto spent = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
-    std::cout << "scale tier: " << done << " of " << cases.size() << " instances in " << seconds_text(spent)
+    out << "scale tier: " << done << " of " << cases.size() << " instances in " << seconds_text(spent)
               << "\n";
-    return 0;
+    return tier;
 }
 
 }  // namespace exercise_check

@@ -8,21 +8,31 @@
 
 #pragma once
 
-#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "check/exercises.h"
 #include "check/judge.h"
+#include "check/report.h"
 
 namespace exercise_check {
 
-// Runs the tier and prints its part of the run; 0 when nothing failed, 1 after
-// the report of a failure.
-int run_scale_tier(const Options& o, const Exercise& exercise, Judge& judge, const std::string& invoked);
+struct TierOutcome {
+    std::optional<Finding> failure;  // the verdict of the report written, when one was
+    std::size_t judged = 0;          // instances judged
+};
 
-// Whether a run that agreed on `input` is too slow, confirmed by a second run of
-// both programs; when it is, prints the report and returns true.
-bool report_if_too_slow(const Options& o, Judge& judge, const std::string& invoked, const std::string& label,
-                        const std::string& size, const std::string& input, const Result& r);
+// Runs the tier and writes its part of the run to `out`.
+TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& exercise, Judge& judge,
+                           const std::string& invoked);
+
+// Whether a run that agreed (or was stopped by the time limit) on `input` is
+// too slow, confirmed by a second run of both programs; when it is, writes the
+// report to `out` and returns true.
+bool report_if_too_slow(std::ostream& out, const Options& o, Judge& judge, const std::string& invoked,
+                        const std::string& label, const std::string& size, const std::string& input,
+                        const Result& r);
 
 }  // namespace exercise_check

@@ -10,6 +10,7 @@
 #   HOST_TESTS_ENVIRONMENT        further VAR=value pairs for every test
 #   HOST_TESTS_FIXTURE            CTest fixture that every test requires (may be empty)
 #   HOST_TESTS_ROBUSTNESS_FILTER  GoogleTest filter of the robustness cases run there
+#   HOST_TESTS_CMAKE_ARGS         further -D settings of the host tree (may be empty)
 # and adds the tests of its fixture, if it has one.
 include(ExternalProject)
 
@@ -37,6 +38,7 @@ ExternalProject_Add(host_tests
              -DWARNINGS_AS_ERRORS=${WARNINGS_AS_ERRORS}
              -DEXERCISE_TESTS_ONLY=ON
              -DROBUSTNESS_FILTER=${HOST_TESTS_ROBUSTNESS_FILTER}
+             ${HOST_TESTS_CMAKE_ARGS}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 

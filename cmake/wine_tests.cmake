@@ -39,6 +39,32 @@ set(HOST_TESTS_ENVIRONMENT
     EXERCISE_RETRY_ON_TIMEOUT=1
     "EXERCISE_LAUNCH_FAILURE=ShellExecuteEx failed")
 set(HOST_TESTS_FIXTURE wine_server)
+
+# exercise_check.exe under Wine (tests/check_wine_test.cpp), against Windows
+# programs of this build: a learner's tie_ranks with a planted fault, and a
+# probe that hangs, leaves a child running, checks its arguments, allocates,
+# starts processes or crashes; and the runner alone on that probe. The whole
+# set in the 64-bit build; a right and a wrong solution in the 32-bit one.
+if(TARGET exercise_check)
+  add_executable(faulty_tie_ranks ${PROJECT_SOURCE_DIR}/tests/solutions/tie_ranks.cpp)
+  target_compile_definitions(faulty_tie_ranks PRIVATE MISSING_LAST_TAB)
+  add_executable(windows_probe ${PROJECT_SOURCE_DIR}/tests/support/windows_probe.cpp)
+  target_compile_definitions(windows_probe PRIVATE UNICODE _UNICODE)
+  target_link_libraries(windows_probe PRIVATE shell32)
+  # The runner alone, for what only it sees: the limits of the job, a crash's status.
+  add_executable(windows_runner ${PROJECT_SOURCE_DIR}/tests/support/windows_runner.cpp)
+  target_link_libraries(windows_runner PRIVATE check_core)
+  set_target_properties(faulty_tie_ranks windows_probe windows_runner PROPERTIES
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/solutions)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(check_tests pair)
+  else()
+    set(check_tests full)
+  endif()
+  list(APPEND HOST_TESTS_ENVIRONMENT EXERCISE_SOLUTION_DIR=${CMAKE_BINARY_DIR}/solutions
+       EXERCISE_CHECK_TESTS=${check_tests})
+  set(HOST_TESTS_CMAKE_ARGS -DEXERCISE_CHECK_UNDER_WINE=ON)
+endif()
 # Every robustness case but the program's own hostile inputs: those give every
 # byte value, and in text mode a byte 0x1A ends the input (docs/platforms.md),
 # so their expected outputs are those of a native build.

@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -24,6 +26,7 @@
 #include "check/draw.h"
 #include "check/exercises.h"
 #include "check/process.h"
+#include "check/report_files.h"
 #include "check/shrink.h"
 
 namespace {
@@ -33,7 +36,20 @@ using namespace std::chrono_literals;
 
 const std::string kBin = PROGRAM_DIR;
 const std::string kSolutions = SOLUTION_DIR;
+const std::string kSolutionSources = SOLUTION_SOURCE_DIR;
 const std::string kCheck = kBin + "/exercise_check";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 const std::vector<std::string> kDeliverables = {
     "subsequence_menu", "edit_distance_menu", "knapsack_menu", "fibonacci_menu", "coin_ways_menu",
@@ -260,6 +276,100 @@ TEST(CheckProcess, EveryWayACommandEndsComesBackInTime) {
         << missing.start_error;
 }
 
+// Each limit of a run ends it whole and says which one it was; the figures
+// (processor time, peak memory) come back for every run.
+TEST(CheckProcess, EachLimitEndsTheRunAndIsNamed) {
+    const std::string probe = kSolutions + "/limits_probe";
+    const std::string big_file = testing::TempDir() + "check_big_" + std::to_string(getpid());
+    enum Ended { cleanly, by_memory, by_processes, by_file_size, by_cpu, by_wall };
+    struct Row {
+        std::string label;
+        std::vector<std::string> argv;
+        Limits limits;
+        Ended ended;
+    };
+    // A wall backstop far beyond the processor time, so that a loaded machine still spins into the limit.
+    const auto limits = [](std::uint64_t memory_mib, unsigned processes, std::uint64_t file_size,
+                           std::chrono::milliseconds cpu, std::chrono::milliseconds wall = 10s) {
+        Limits l = wall_limit(wall, 1 << 20);
+        l.memory = memory_mib << 20;
+        l.processes = processes;
+        l.file_size = file_size;
+        l.cpu = cpu;
+        l.no_core_files = true;
+        return l;
+    };
+    const std::vector<Row> rows = {
+        {"allocates without end", {probe, "allocate", "0"}, limits(64, 0, 0, 0ms), by_memory},
+        {"starts processes that stay", {"/bin/sh", "-c", "for i in 1 2 3 4 5 6 7 8 9 10; do sleep 30 & done; wait"},
+         limits(0, 6, 0, 0ms), by_processes},
+        {"starts threads", {probe, "threads", "12"}, limits(0, 6, 0, 0ms), by_processes},
+        {"writes a file past the limit", {"/bin/sh", "-c", "exec head -c 3000000 /dev/zero >" + big_file},
+         limits(0, 0, 1 << 20, 0ms), by_file_size},
+        {"spins", {"/bin/sh", "-c", "while :; do :; done"}, limits(0, 0, 0, 400ms), by_cpu},
+        // Waiting costs no processor time: only the wall backstop ends it.
+        {"sleeps past its processor time", {"sleep", "30"}, limits(0, 0, 0, 300ms, 900ms), by_wall},
+        {"sleeps within its limits", {"sleep", "0.5"}, limits(64, 6, 1 << 20, 300ms), cleanly},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome o = run_command(row.argv, "", row.limits);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+        EXPECT_EQ(o.start_error, "");
+        EXPECT_EQ(o.memory_exceeded, row.ended == by_memory);
+        EXPECT_EQ(o.too_many_processes, row.ended == by_processes);
+        EXPECT_EQ(o.file_size_exceeded, row.ended == by_file_size);
+        EXPECT_EQ(o.timed_out, row.ended == by_cpu || row.ended == by_wall);
+        EXPECT_EQ(o.cpu_limit_hit, row.ended == by_cpu);
+        EXPECT_EQ(o.exited_cleanly(), row.ended == cleanly);
+        EXPECT_EQ(o.signal, row.ended == by_file_size ? SIGXFSZ : 0) << "the signal of a run the checker ended";
+        EXPECT_TRUE(o.cpu_measured);
+        if (row.ended == by_memory) {
+            EXPECT_GT(o.peak_memory, row.limits.memory);
+        }
+        if (row.ended == by_cpu) {
+            EXPECT_GE(o.cpu, row.limits.cpu);
+            EXPECT_LT(o.elapsed, row.limits.wall);
+        }
+        if (row.ended == by_wall || row.ended == cleanly) {
+            EXPECT_LT(o.cpu, 150ms) << "a sleeper's processor time";
+            EXPECT_GE(o.elapsed, row.ended == by_wall ? row.limits.wall - 10ms : 500ms);
+            EXPECT_EQ(o.counted_time(), o.cpu);
+        }
+    }
+    std::remove(big_file.c_str());
+}
+
+// The figures of a run that ends by itself: its peak memory, the processor time
+// of the short-lived children it waited for, the variables it was given and
+// the limits it runs under.
+TEST(CheckProcess, ARunComesBackWithItsFiguresAndItsEnvironment) {
+    const Outcome held = run_command({kSolutions + "/limits_probe", "allocate", "100", "300"}, "",
+                                     wall_limit(20s, 1 << 20));
+    EXPECT_TRUE(held.exited_cleanly()) << held.exit_status;
+    EXPECT_GE(held.peak_memory, std::uint64_t{100} << 20);
+    // Not counted twice; a sanitizer build's allocator keeps about as much again beside it.
+    EXPECT_LT(held.peak_memory, std::uint64_t{kSanitized ? 300 : 160} << 20);
+    // The same without holding it: ended before the first look, the figure is its own high-water mark.
+    const Outcome brief = run_command({kSolutions + "/limits_probe", "allocate", "100", "0"}, "",
+                                      wall_limit(20s, 1 << 20));
+    EXPECT_GE(brief.peak_memory, std::uint64_t{100} << 20);
+
+    const Outcome children = run_command(
+        {"/bin/sh", "-c", "for i in 1 2 3 4 5 6; do sh -c 'i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done'; done"},
+        "", wall_limit(20s, 1 << 20));
+    EXPECT_TRUE(children.exited_cleanly());
+    EXPECT_GT(children.cpu, children.elapsed / 2) << "children that spin for all of the run";
+
+    Limits limits = wall_limit(20s, 1 << 20);
+    limits.file_size = 1 << 20;
+    limits.no_core_files = true;
+    const Outcome env = run_command({"/bin/sh", "-c", "printf '%s|%s|' \"$CHECK_VALUE\" \"$HOME\"; ulimit -c; ulimit -f"},
+                                    "", limits, {{"CHECK_VALUE", "a b 'c'"}, {"HOME", "/nowhere"}});
+    EXPECT_EQ(env.out, "a b 'c'|/nowhere|0\n2048\n") << "ulimit -f counts blocks of 512 bytes";
+}
+
 // ---- the collection against itself -----------------------------------------------------
 
 // 100 cases each (the edge cases and random ones): about a second per program
@@ -310,7 +420,8 @@ TEST_P(PlantedFault, IsFoundAndShrunkToAFewTokens) {
     const std::string faulty = kSolutions + "/faulty_" + f.deliverable;
     const CheckRun r = check({f.deliverable, "--", faulty});
     ASSERT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find(f.deliverable + ": its output differs from the collection's"), std::string::npos)
+    EXPECT_NE(r.out.find(f.deliverable + ": wrong answer: its output differs from the collection's"),
+              std::string::npos)
         << r.out;
     EXPECT_NE(field(r.out, "first difference: line "), "") << r.out;
     EXPECT_EQ(field(r.out, "seed: "), "1");
@@ -477,7 +588,9 @@ TEST(ExerciseCheck, AMisbehavingCommandIsReportedWithTheSmallestInput) {
     };
     const std::vector<Row> rows = {
         {"a crash", "kill -SEGV $$", "it was ended by SIGSEGV", {}},
-        {"a hang", "sleep 30", "it did not end within the time limit of 0.3 s", {"--time-limit", "0.3"}},
+        // Sleeping uses no processor time: the wall-time backstop, three times the limit, ends it.
+        {"a hang", "sleep 30", "it did not end within the time limit of 0.1 s (ended by the backstop of 0.3 s",
+         {"--time-limit", "0.1"}},
         {"output without end", "yes", "it wrote more than", {}},
         {"a non-zero status",
          "/bin/cat >/dev/null; exit 3",
@@ -517,7 +630,7 @@ TEST(ExerciseCheck, AHeldOutputIsJudgedAndALongShrinkShowsProgress) {
     // It hangs on an input of six tokens or more, and agrees on smaller ones.
     const std::string hangs_on_six = "in=$(cat); set -- $in; [ $# -ge 6 ] && exec sleep 30; printf '%s\\n' \"$in\" | exec " +
                                      kBin + "/job_deadlines";
-    const CheckRun slow = check({"job_deadlines", "--time-limit", "1", "--", "/bin/sh", "-c", hangs_on_six});
+    const CheckRun slow = check({"job_deadlines", "--time-limit", "0.34", "--", "/bin/sh", "-c", hangs_on_six});
     EXPECT_EQ(slow.status, 1) << slow.out;
     EXPECT_NE(slow.err.find("exercise_check: shrinking: "), std::string::npos) << slow.err;
     std::remove(field(slow.out, "input written to ").c_str());
@@ -553,7 +666,9 @@ bool ended(pid_t pid) {
     const std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = stat.rfind(')');
     if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') return true;
-    return file_text("/proc/" + std::to_string(pid) + "/cmdline").find("sleep") == std::string::npos;
+    // A planted child is a sleep, or the forker between its fork and its exec.
+    const std::string command = file_text("/proc/" + std::to_string(pid) + "/cmdline");
+    return command.find("sleep") == std::string::npos && command.find("forker") == std::string::npos;
 }
 
 void expect_every_child_ended(const std::string& pids) {
@@ -576,7 +691,7 @@ TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesARun) {
     const std::vector<Row> rows = {
         {"agreement", "exec " + kBin + "/fibonacci_menu", {"--cases", "5"}, 0},
         {"a difference", "echo 0", {}, 1},
-        {"a time-out", "exec sleep 30", {"--cases", "1", "--time-limit", "0.3"}, 1},
+        {"a time-out", "exec sleep 30", {"--cases", "1", "--time-limit", "0.1"}, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -627,6 +742,417 @@ TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesAnInterruptedChecker) {
     }
 }
 
+// ---- the limits of a run ------------------------------------------------------------------
+
+// The limits are tested in one build of the suite, with the scale tier.
+#ifdef CHECK_SCALE_TESTS
+#define SKIP_UNLESS_LIMIT_TESTS() (void)0
+#else
+#define SKIP_UNLESS_LIMIT_TESTS() GTEST_SKIP() << "the limits of a run are tested in the default preset"
+#endif
+
+// The number in `text` just before `unit` ("1.004" from "(1.004 s of processor time)"), or -1.
+double number_before(const std::string& text, const std::string& unit) {
+    const std::size_t at = text.find(unit);
+    if (at == std::string::npos) return -1;
+    std::size_t from = at;
+    while (from > 0 && (std::isdigit(static_cast<unsigned char>(text[from - 1])) || text[from - 1] == '.')) --from;
+    return from == at ? -1 : std::stod(text.substr(from, at - from));
+}
+
+// Runs exercise_check with the scale tier and watches its own peak resident
+// memory (VmHWM: its own, not that of the commands it runs) until it ends.
+CheckRun check_watching_memory(const std::vector<std::string>& args, long long& peak_kib) {
+    const std::string out_file = testing::TempDir() + "check_out_" + std::to_string(getpid());
+    const std::string err_file = out_file + ".err";
+    std::vector<std::string> argv = {kCheck};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
+    for (std::string& a : argv) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    const pid_t checker = fork();
+    if (checker == 0) {
+        const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    int status = 0;
+    peak_kib = 0;
+    while (waitpid(checker, &status, WNOHANG) == 0) {
+        const std::string hwm = field(file_text("/proc/" + std::to_string(checker) + "/status"), "VmHWM:");
+        if (!hwm.empty()) peak_kib = std::max(peak_kib, std::stoll(hwm));
+        usleep(20000);
+    }
+    CheckRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(out_file), file_text(err_file)};
+    std::remove(out_file.c_str());
+    std::remove(err_file.c_str());
+    return r;
+}
+
+// A solution whose memory grows with its input: 150 KiB on the small cases,
+// past 1 GiB on the scale instance of a million values. The checker ends it
+// there; its own memory stays small meanwhile.
+TEST(ExerciseCheckLimits, MemoryInProportionToTheInputIsEndedAtTheLimit) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    long long checker_kib = 0;
+    const CheckRun r = check_watching_memory(
+        {"tie_ranks", "--cases", "20", "--scale-budget", "30", "--", kSolutions + "/text_per_value_tie_ranks"},
+        checker_kib);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("agrees on all 20 distinct inputs"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tie_ranks: memory limit exceeded (1024 MiB): its resident memory passed the limit of "
+                         "1024 MiB ("),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("on the scale instance \"a million values\""), std::string::npos) << r.out;
+    EXPECT_GE(number_before(r.out, " MiB when it was ended"), 1024) << r.out;
+    EXPECT_GT(checker_kib, 0);
+    EXPECT_LT(checker_kib, 128 * 1024) << "the checker's own peak resident memory";
+    std::remove(field(r.out, "input written to ").c_str());
+}
+
+// Helpers that stay alive, started in a loop: the run is ended whole at the
+// process limit, shrunk like a difference, and no helper is left.
+TEST(ExerciseCheckLimits, HelpersWithoutEndAreEndedWholeAtTheProcessLimit) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    const std::string pids = testing::TempDir() + "check_forker_" + std::to_string(getpid());
+    const CheckRun r = check({"quirky_add", "--cases", "5", "--", kSolutions + "/forker", pids});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("quirky_add: started more than 32 processes: it had more than 32 processes alive at once "
+                         "(--max-processes; threads count too where the system counts them), on case 1 of 5"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(field(r.out, "shrunk in "), "") << r.out;
+    std::remove(field(r.out, "input written to ").c_str());
+    expect_every_child_ended(pids);
+}
+
+// How a run ends, each on the one input of --input (so that no shrinking spends
+// time): a file past 64 MiB, a sleep within the wall-time backstop (no processor
+// time, so accepted), a sleep past it, and a busy loop ended at 1 s of
+// processor time. A crash and an exit status, from the small cases, shrunk.
+TEST(ExerciseCheckLimits, EachLimitAndEndHasItsVerdictAndFigures) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("check_limits_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string input = (folder / "input").string();
+    std::ofstream(input) << "56 55\n";
+    const auto in_folder = [&](const std::string& solution) {
+        return std::vector<std::string>{"/bin/sh", "-c", "cd '" + folder.string() + "' && exec " + kSolutions + "/" + solution};
+    };
+    struct Row {
+        std::string solution;
+        int status;
+        std::string verdict;
+    };
+    const std::vector<Row> rows = {
+        {"trace_log_quirky_add", 1,
+         "quirky_add: file size limit exceeded: it wrote a file past 64 MiB, the largest a run may write, on "},
+        {"sleep_1500_quirky_add", 0, "quirky_add: accepted: agrees on "},
+        {"sleep_5000_quirky_add", 1, "it did not end within the time limit of 1 s (ended by the backstop of 3 s "
+                                     "of wall time, having used "},
+        {"busy_5000_quirky_add", 1, "it did not end within the time limit of 1 s ("},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.solution);
+        std::vector<std::string> args = {"quirky_add", "--input", input, "--time-limit", "1", "--"};
+        for (const std::string& part : in_folder(row.solution)) args.push_back(part);
+        const auto start = std::chrono::steady_clock::now();
+        const CheckRun r = check(args);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
+        if (row.solution == "trace_log_quirky_add") {
+            EXPECT_LE(std::filesystem::file_size(folder / "quirky_add.log"), 64u << 20);
+        } else if (row.solution == "sleep_1500_quirky_add") {
+            EXPECT_LT(number_before(r.out, " s and "), 0.5) << "processor time: " << r.out;
+            EXPECT_GE(number_before(r.out, " s)"), 1.5) << "wall time: " << r.out;
+        } else if (row.solution == "sleep_5000_quirky_add") {
+            EXPECT_LT(number_before(r.out, " s of processor time)"), 0.5) << r.out;
+            EXPECT_LT(seconds, 4.9 * 2) << "the backstop ends each of its two runs before its sleep does";
+        } else {
+            const double cpu = number_before(r.out, " s of processor time)");
+            EXPECT_GE(cpu, 1.0) << r.out;
+            EXPECT_LT(cpu, 2.0) << r.out;
+        }
+    }
+    std::filesystem::remove_all(folder);
+
+    const std::vector<Row> ends = {
+        {"debug_switch_quirky_add", 1,
+         "quirky_add: runtime error (SIGSEGV, segmentation fault): it was ended by SIGSEGV, on case 1 of 10"},
+        {"exit_3_quirky_add", 1,
+         "quirky_add: runtime error (exit status 3): it ended with status 3 where the collection's ends with 0, "
+         "on case 1 of 10"},
+    };
+    for (const Row& row : ends) {
+        SCOPED_TRACE(row.solution);
+        const CheckRun r = check({"quirky_add", "--cases", "10", "--", kSolutions + "/" + row.solution});
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
+        const std::string saved = field(r.out, "input written to ");
+        EXPECT_EQ(token_count(file_text(saved)), 2u) << "shrunk to the smallest input";
+        std::remove(saved.c_str());
+    }
+}
+
+// ---- a folder, and a class ------------------------------------------------------------------
+
+// `folder` with the given entries: a symbolic link to a program, a copy of a
+// Python file, or (for "") a file that cannot be run.
+void make_folder(const std::filesystem::path& folder, const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, target] : entries) {
+        if (target.empty()) {
+            std::ofstream(folder / name) << "not compiled yet\n";
+            std::filesystem::permissions(folder / name, std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_write);
+        } else if (target.size() > 3 && target.compare(target.size() - 3, 3, ".py") == 0) {
+            std::filesystem::copy_file(target, folder / name);
+        } else {
+            std::filesystem::create_symlink(target, folder / name);
+        }
+    }
+}
+
+// The rows of a summary table that starts after `heading`: deliverable -> verdict.
+std::map<std::string, std::string> table_rows(const std::string& out, const std::string& heading) {
+    std::map<std::string, std::string> rows;
+    std::istringstream in(out.substr(out.find(heading) == std::string::npos ? out.size() : out.find(heading)));
+    std::string line;
+    std::getline(in, line);  // the heading
+    std::getline(in, line);  // the column names
+    const std::size_t verdict_at = line.find("verdict");
+    while (std::getline(in, line) && !line.empty() && verdict_at != std::string::npos && line.size() > verdict_at) {
+        const std::string name = line.substr(0, line.find(' '));
+        std::string verdict = line.substr(verdict_at);
+        verdict = verdict.substr(0, verdict.find("  "));
+        rows[name] = verdict;
+    }
+    return rows;
+}
+
+// One learner's folder: a right solution (the collection's own program), a wrong
+// one, a Python one, an entry that cannot be run, and none for the rest.
+TEST(ExerciseCheckFolder, EveryDeliverableOfAFolderIsSummed) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("check_folder_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    make_folder(folder, {{"tie_ranks", kBin + "/tie_ranks"},
+                         {"activity_pick", kSolutions + "/faulty_activity_pick"},
+                         {"quirky_add.py", kSolutionSources + "/quirky_add.py"},
+                         {"job_deadlines", ""}});
+    const CheckRun r = check({"--all", folder.string(), "--cases", "20"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(": 4 of 22 deliverables with a solution, 2 accepted"), std::string::npos) << r.out;
+    const std::map<std::string, std::string> rows = table_rows(r.out, "exercise_check: " + folder.string());
+    EXPECT_EQ(rows.size(), 22u) << r.out;
+    EXPECT_EQ(rows.at("tie_ranks"), "accepted");
+    EXPECT_EQ(rows.at("quirky_add"), "accepted");
+    EXPECT_EQ(rows.at("activity_pick"), "wrong answer");
+    EXPECT_EQ(rows.at("job_deadlines"), "not executable");
+    EXPECT_EQ(rows.at("subsequence_menu"), "no solution");
+    // The report of the wrong one follows the table; progress is one line per deliverable.
+    EXPECT_NE(r.out.find("\nexercise_check: activity_pick: wrong answer: its output differs"), std::string::npos);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 22) << r.err;
+    EXPECT_NE(r.err.find("] quirky_add: accepted ("), std::string::npos) << r.err;
+    std::remove(field(r.out, "input written to ").c_str());
+
+    // Only right solutions: 0; nothing to check: 2, with one line on standard error.
+    std::filesystem::remove_all(folder);
+    make_folder(folder, {{"tie_ranks", kBin + "/tie_ranks"}});
+    EXPECT_EQ(check({"--all", folder.string(), "--cases", "20"}).status, 0);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const CheckRun none = check({"--all", folder.string()});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("exercise_check: no solution found in " + folder.string()), std::string::npos) << none.err;
+    std::filesystem::remove_all(folder);
+}
+
+// Reads the JUnit file with a real consumer of it and the JSON file with
+// Python's own reader, and prints what they hold, one record a line.
+const char* const kReadReports = R"(
+import json, sys
+from junitparser import JUnitXml, Failure, Error, Skipped
+for index, suite in enumerate(JUnitXml.fromfile(sys.argv[1])):
+    print("suite", index, ascii(suite.name), suite.tests, suite.failures, suite.errors, suite.skipped)
+    for case in suite:
+        results = case.result if isinstance(case.result, list) else [case.result] if case.result else []
+        kind = "passed"
+        message = ""
+        for result in results:
+            kind = {Failure: "failure", Error: "error", Skipped: "skipped"}[type(result)]
+            message = result.message
+        print("case", index, case.name, kind, message)
+with open(sys.argv[2], encoding="utf-8") as f:
+    results = json.load(f)
+print("class", results["score"], results["max_score"])
+for index, learner in enumerate(results["learners"]):
+    print("learner", index, ascii(learner["name"]), learner["score"], learner["max_score"])
+    for test in learner["tests"]:
+        print("test", index, test["name"], test["score"], test["max_score"], test["status"], test["verdict"])
+)";
+
+// A class of two learners, one with a folder name that is not UTF-8 and holds a
+// control character and XML's own characters: both summaries, the last table,
+// the status, and both report files as their readers read them.
+TEST(ExerciseCheckFolder, AClassGetsASummaryPerLearnerAndReportFilesThatReadersRead) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("check_class_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    const std::string odd = "bob\xff<&\x01";
+    make_folder(folder / "alice", {{"tie_ranks", kBin + "/tie_ranks"},
+                                   {"activity_pick", kSolutions + "/faulty_activity_pick"}});
+    make_folder(folder / odd, {{"activity_pick", kSolutions + "/solution_activity_pick"}});
+    const std::string junit = (folder / "junit.xml").string(), json = (folder / "results.json").string();
+    const CheckRun r = check({"--all-learners", folder.string(), "--cases", "20", "--junit", junit, "--json", json});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    std::map<std::string, std::map<std::string, std::string>> tables = {
+        {"alice", table_rows(r.out, "learner alice: ")}, {odd, table_rows(r.out, "learner " + odd + ": ")}};
+    EXPECT_EQ(tables["alice"].at("tie_ranks"), "accepted");
+    EXPECT_EQ(tables["alice"].at("activity_pick"), "wrong answer");
+    EXPECT_EQ(tables[odd].at("activity_pick"), "accepted");
+    EXPECT_EQ(tables[odd].at("tie_ranks"), "no solution");
+    // The last table: a row per learner, a code per deliverable (activity_pick is 13th, tie_ranks 18th).
+    std::istringstream last(r.out.substr(r.out.find("the class: 2 learners")));
+    std::map<std::string, std::vector<std::string>> codes;
+    for (std::string line; std::getline(last, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.size() == 24) codes[w[0]] = w;
+    }
+    ASSERT_EQ(codes["alice"].size(), 24u) << r.out;
+    EXPECT_EQ(codes["alice"][1], "1/22");
+    EXPECT_EQ(codes["alice"][2 + 12], "WA");
+    EXPECT_EQ(codes["alice"][2 + 17], "AC");
+    EXPECT_EQ(codes["alice"][2], "-");
+
+    // The reader is Debian's python3-junitparser: CI installs it; elsewhere the test is skipped without it.
+    const Outcome probe = run_command({"/usr/bin/python3", "-c", "import junitparser"}, "", wall_limit(60s, 1 << 20));
+    const char* ci = std::getenv("CI");
+    if (probe.exit_status != 0 && !(ci && std::string(ci) == "true")) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "reading the JUnit file needs Debian's python3-junitparser";
+    }
+    const Outcome read =
+        run_command({"/usr/bin/python3", "-c", kReadReports, junit, json}, "", wall_limit(60s, 1 << 20));
+    ASSERT_EQ(read.exit_status, 0) << read.err;
+    const std::vector<std::string> learners = {"alice", odd};
+    std::istringstream lines(read.out);
+    std::size_t cases = 0, tests = 0;
+    for (std::string kind; lines >> kind;) {
+        if (kind == "class") {
+            std::size_t score = 0, max_score = 0;
+            lines >> score >> max_score;
+            EXPECT_EQ(score, 2u);
+            EXPECT_EQ(max_score, 44u);
+            continue;
+        }
+        std::size_t index = 0;
+        lines >> index;
+        ASSERT_LT(index, 2u);
+        std::map<std::string, std::string>& table = tables[learners[index]];
+        std::size_t not_accepted = 0, missing = 0;
+        for (const auto& [name, verdict] : table) {
+            not_accepted += verdict != "accepted" && verdict != "no solution";
+            missing += verdict == "no solution";
+        }
+        std::string rest;
+        if (kind == "suite" || kind == "learner") {
+            std::string name;
+            lines >> name;
+            // Invalid UTF-8 and the control character are shown as \xNN; JSON keeps the control character.
+            EXPECT_EQ(name, index == 0 ? "'alice'"
+                            : kind == "suite" ? R"('bob\\xFF<&\\x01')" : R"('bob\\xFF<&\x01')");
+            std::size_t a = 0, b = 0;
+            lines >> a >> b;
+            if (kind == "suite") {
+                std::size_t errors = 0, skipped = 0;
+                lines >> errors >> skipped;
+                EXPECT_EQ(a, 22u);
+                EXPECT_EQ(b, not_accepted);
+                EXPECT_EQ(errors, 0u);
+                EXPECT_EQ(skipped, missing);
+            } else {
+                EXPECT_EQ(a, 22 - not_accepted - missing);
+                EXPECT_EQ(b, 22u);
+            }
+        } else if (kind == "case") {
+            ++cases;
+            std::string name, result, message;
+            lines >> name >> result;
+            std::getline(lines, message);
+            message = message.empty() ? message : message.substr(1);
+            const std::string& verdict = table.at(name);
+            EXPECT_EQ(result, verdict == "accepted" ? "passed" : verdict == "no solution" ? "skipped" : "failure")
+                << name;
+            if (verdict != "accepted") {
+                EXPECT_EQ(message, verdict) << name;
+            }
+        } else if (kind == "test") {
+            ++tests;
+            std::string name, status, verdict;
+            int score = 0, max_score = 0;
+            lines >> name >> score >> max_score >> status;
+            std::getline(lines, verdict);
+            EXPECT_EQ(verdict.substr(1), table.at(name)) << name;
+            EXPECT_EQ(score, table.at(name) == "accepted" ? 1 : 0) << name;
+            EXPECT_EQ(max_score, 1);
+            EXPECT_EQ(status, score ? "passed" : "failed");
+        } else {
+            ADD_FAILURE() << "an unknown record " << kind << " in " << read.out;
+            std::getline(lines, rest);
+        }
+    }
+    EXPECT_EQ(cases, 44u) << read.out;
+    EXPECT_EQ(tests, 44u) << read.out;
+    std::filesystem::remove_all(folder);
+}
+
+// Whatever bytes reach a report (a learner's output, a folder's name), the
+// report files hold valid UTF-8, and XML only what XML can hold.
+TEST(CheckReportFiles, AnyBytesBecomeWellFormedText) {
+    struct Row {
+        std::string label, bytes, utf8, xml, json;
+    };
+    const std::vector<Row> rows = {
+        {"plain text", "a b", "a b", "a b", "a b"},
+        {"XML's and JSON's own characters", "<&>\"\\", "<&>\"\\", "&lt;&amp;&gt;&quot;\\", "<&>\\\"\\\\"},
+        {"line ends and tabs", "a\tb\r\nc", "a\tb\r\nc", "a&#9;b&#13;&#10;c", "a\\tb\\u000d\\nc"},
+        {"control characters", std::string("\x01\x1b\x7f", 3), std::string("\x01\x1b\x7f", 3),
+         std::string("\\x01\\x1B\x7f", 9), "\\u0001\\u001b\\u007f"},
+        {"a NUL byte", std::string("a\0b", 3), std::string("a\0b", 3), "a\\x00b", "a\\u0000b"},
+        {"well-formed multi-byte text", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+         "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+        {"a stray continuation byte and a lone lead byte", "\x80x\xc3", "\\x80x\\xC3", "\\x80x\\xC3",
+         "\\\\x80x\\\\xC3"},
+        {"an overlong form and a surrogate", "\xc0\xaf\xed\xa0\x80", "\\xC0\\xAF\\xED\\xA0\\x80",
+         "\\xC0\\xAF\\xED\\xA0\\x80", "\\\\xC0\\\\xAF\\\\xED\\\\xA0\\\\x80"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80", "\\xF4\\x90\\x80\\x80",
+         "\\\\xF4\\\\x90\\\\x80\\\\x80"},
+        {"a non-character XML cannot hold", "\xef\xbf\xbe", "\xef\xbf\xbe", "\\uFFFE", "\xef\xbf\xbe"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(valid_utf8(row.bytes), row.utf8);
+        EXPECT_EQ(xml_escaped(row.bytes, true), row.xml);
+        EXPECT_EQ(json_escaped(row.bytes), row.json);
+    }
+    // In element text, a line end and a tab stay as they are.
+    EXPECT_EQ(xml_escaped("a\tb\nc", false), "a\tb\nc");
+}
+
 // ---- wrong use -------------------------------------------------------------------------
 
 TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
@@ -634,6 +1160,7 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
     struct Row {
         std::vector<std::string> args;
         std::string message;
+        bool scale = false;
     };
     const std::vector<Row> rows = {
         {{}, "no deliverable named"},
@@ -655,10 +1182,29 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
         {{"tie_ranks", "--time-factor", "0", "--", program}, "--time-factor takes"},
         {{"tie_ranks", "--scale-budget", "x", "--", program}, "--scale-budget takes seconds"},
         {{"tie_ranks", "--scale-memory", "1", "--", program}, "--scale-memory takes MiB from 16"},
+        {{"tie_ranks", "--memory-limit", "63", "--", program}, "--memory-limit takes MiB from 64 to 65536, or 0"},
+        {{"tie_ranks", "--memory-limit", "65537", "--", program}, "--memory-limit takes MiB from 64"},
+        {{"tie_ranks", "--memory-limit", "1g", "--", program}, "--memory-limit takes MiB from 64"},
+        {{"tie_ranks", "--max-processes", "0", "--", program}, "--max-processes takes a count from 1 to 4096"},
+        {{"tie_ranks", "--max-processes", "4097", "--", program}, "--max-processes takes a count from 1"},
+        // Twice the scale tier's tables must fit under the memory limit, where the tier runs.
+        {{"tie_ranks", "--memory-limit", "511", "--", program},
+         "--memory-limit 511 is below twice --scale-memory (256 MiB): give at least 512",
+         true},
+        {{"--all", "/no/such/folder"}, "--all /no/such/folder: no such folder"},
+        {{"--all-learners", program}, "--all-learners " + program + ": it is a file, not a folder"},
+        {{"--all", "/tmp", "tie_ranks"}, "--all checks the solutions in its folder: no deliverable and no command"},
+        {{"--all", "/tmp", "--", program}, "--all checks the solutions in its folder"},
+        {{"--all", "/tmp", "--all-learners", "/tmp"}, "--all and --all-learners exclude each other"},
+        {{"--all", "/tmp", "--input", program}, "--input names one input of one deliverable: not with --all"},
+        {{"--all-learners", "/proc/self/fdinfo"}, "no learner folder in /proc/self/fdinfo"},
+        {{"tie_ranks", "--junit", "/no/such/folder/junit.xml", "--", program},
+         "cannot write the report file of --junit /no/such/folder/junit.xml: "},
+        {{"--all", "/tmp", "--json", "/proc/results.json"}, "cannot write the report file of --json /proc/results.json: "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
-        const CheckRun r = check(row.args);
+        const CheckRun r = check(row.args, row.scale);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("exercise_check: ", 0), 0u) << r.err;

@@ -3,9 +3,13 @@
 // MISSING_LAST_TAB, which drops the tab after the last rank, and with
 // POSITION_SUM_INT, which adds up the positions of a group in a 32-bit int that
 // wraps from a group of 65,536 equal values on (kept in unsigned, so the wrap is
-// defined).
+// defined), and with TEXT_PER_VALUE, which formats every rank into a buffer of
+// 1.5 KiB of its own before printing them all: 150 KiB for 100 values, past
+// 1 GiB for a million.
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdint>
 #include <iostream>
 #include <utility>
@@ -40,6 +44,11 @@ int main() {
         ++groups;
         i = j;
     }
+#ifdef TEXT_PER_VALUE
+    std::vector<std::array<char, 1536>> text(values.size());
+    for (int k = 0; k < n; ++k) std::snprintf(text[k].data(), text[k].size(), "%g\t", rank[k]);
+    for (int k = 0; k < n; ++k) std::cout << text[k].data();
+#else
     for (int k = 0; k < n; ++k) {
         std::cout << rank[k];
 #ifdef MISSING_LAST_TAB
@@ -47,6 +56,7 @@ int main() {
 #endif
             std::cout << "\t";
     }
+#endif
     std::cout << std::endl;
     std::cout << "w: " << groups << "\tf1: " << shared << "\tf2: " << shared << std::endl;
 }

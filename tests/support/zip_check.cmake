@@ -1,11 +1,12 @@
 # Makes the .zip of a Windows build with cpack and checks what it carries:
-# every program as <deliverable>.exe in bin/ (and every traced one in
-# bin/trace/), the licence and every example in the documentation folder, the
-# learner's trace points in include/exercise/, all below one top folder; then
-# runs one program from the unpacked tree on its unpacked example under Wine,
-# with the exact dialogue in CR LF line ends, and the traced one writing its
-# trace; and compiles a learner's file with the unpacked header and this
-# build's compiler, warnings as errors, whose program writes its trace under Wine.
+# every program as <deliverable>.exe in bin/ beside exercise_check.exe (and
+# every traced one in bin/trace/), the licence and every example in the
+# documentation folder, the learner's trace points in include/exercise/, all
+# below one top folder; then runs one program from the unpacked tree on its
+# unpacked example under Wine, with the exact dialogue in CR LF line ends, and
+# the traced one writing its trace; and compiles a learner's file with the
+# unpacked header and this build's compiler, warnings as errors, whose program
+# writes its trace under Wine.
 #   cmake -DBUILD_DIR=<build> -DCPACK=<cpack> -DWINE=<wine> -DDOC_DIR=share/doc/<project>
 #         -DPROGRAMS=<deliverable;...> [-DTRACED=<deliverable;...>] -DCXX=<compiler>
 #         -DLEARNER=<learner's .cpp> -P zip_check.cmake
@@ -41,6 +42,10 @@ foreach(program IN LISTS TRACED)
     list(APPEND missing bin/trace/${program}.exe)
   endif()
 endforeach()
+# The checker beside the programs, where it looks for them.
+if(NOT EXISTS ${top}/bin/exercise_check.exe)
+  list(APPEND missing bin/exercise_check.exe)
+endif()
 foreach(file ${DOC_DIR}/LICENSE ${DOC_DIR}/README.md ${DOC_DIR}/docs/platforms.md ${DOC_DIR}/docs/trace.md
              include/exercise/trace.h include/exercise/exercise_trace.py)
   if(NOT EXISTS ${top}/${file})

@@ -1,0 +1,52 @@
+#include "check/limits.h"
+
+#include <sstream>
+
+namespace exercise_check {
+
+std::uint64_t memory_limit_from(const std::string& text) {
+    std::uint64_t mib = 0;
+    if (!parse_unsigned(text, mib) || (mib != 0 && (mib < kLeastMemoryMiB || mib > kMostMemoryMiB)))
+        throw Fatal("--memory-limit takes MiB from " + std::to_string(kLeastMemoryMiB) + " to " +
+                    std::to_string(kMostMemoryMiB) + ", or 0 for none");
+    return mib;
+}
+
+unsigned max_processes_from(const std::string& text) {
+    std::uint64_t count = 0;
+    if (!parse_unsigned(text, count) || count < 1 || count > kMostProcesses)
+        throw Fatal("--max-processes takes a count from 1 to " + std::to_string(kMostProcesses));
+    return static_cast<unsigned>(count);
+}
+
+void check_limits(const Options& o) {
+    const std::uint64_t scale_mib = o.scale_memory >> 20;
+    if (o.scale && o.memory_limit != 0 && o.memory_limit < 2 * scale_mib)
+        throw Fatal("--memory-limit " + std::to_string(o.memory_limit) + " is below twice --scale-memory (" +
+                    std::to_string(scale_mib) + " MiB): give at least " + std::to_string(2 * scale_mib) +
+                    ", a smaller --scale-memory, or --no-scale");
+}
+
+std::chrono::milliseconds time_limit_of(const Options& o) {
+    return std::chrono::milliseconds(static_cast<long long>(o.time_limit * 1000));
+}
+
+Limits learner_limits(const Options& o, std::chrono::milliseconds cpu, std::size_t output_cap) {
+    Limits limits;
+    limits.cpu = cpu;
+    limits.wall = kWallBackstop * cpu;
+    limits.output_cap = output_cap;
+    limits.memory = o.memory_limit << 20;
+    limits.processes = o.max_processes;
+    limits.file_size = kFileSizeLimit;
+    limits.no_core_files = true;
+    return limits;
+}
+
+std::string time_limit_text(const Options& o) {
+    std::ostringstream seconds;
+    seconds << o.time_limit << " s";
+    return seconds.str();
+}
+
+}  // namespace exercise_check

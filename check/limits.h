@@ -1,0 +1,56 @@
+// The limits of one run of the learner's command, and the rules of the options
+// that set them. The collection's own program is limited by wall time and
+// output only (Judge); every run of the learner's command gets all of these:
+//
+//   processor time  --time-limit (default 10 s), user + system time of all the
+//                   run's processes; wall time three times as long is a backstop
+//                   for a command that waits instead of working;
+//   memory          --memory-limit (default 1024 MiB; 0: none), the resident
+//                   memory of the run's processes, summed;
+//   processes       --max-processes (default 32), processes and threads alive at once;
+//   files           no file the run writes grows past 64 MiB; no core files;
+//   output          1 MiB plus 64 times the collection's output.
+
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "check/options.h"
+#include "check/process.h"
+
+namespace exercise_check {
+
+inline constexpr std::uint64_t kLeastMemoryMiB = 64;
+inline constexpr std::uint64_t kMostMemoryMiB = 65536;
+inline constexpr unsigned kMostProcesses = 4096;
+inline constexpr std::uint64_t kFileSizeLimit = std::uint64_t{64} << 20;
+inline constexpr int kWallBackstop = 3;  // the wall limit, in times the processor-time limit
+
+// What the candidate may write on an input: far above the collection's own output.
+inline std::size_t output_cap_for(const std::string& reference_output) {
+    return (std::size_t{1} << 20) + 64 * reference_output.size();
+}
+
+// --memory-limit's value, or a Fatal that says what it takes.
+std::uint64_t memory_limit_from(const std::string& text);
+
+// --max-processes's value, or a Fatal that says what it takes.
+unsigned max_processes_from(const std::string& text);
+
+// The rules between options, checked once they are all read: a memory limit
+// below twice --scale-memory would be spent on the scale tier's own tables.
+void check_limits(const Options& o);
+
+// The limits of a run of the learner's command, with `cpu` of processor time.
+Limits learner_limits(const Options& o, std::chrono::milliseconds cpu, std::size_t output_cap);
+
+// The time limit of the options, in milliseconds.
+std::chrono::milliseconds time_limit_of(const Options& o);
+
+// "10 s", "0.3 s": the time limit as the user gave it.
+std::string time_limit_text(const Options& o);
+
+}  // namespace exercise_check

@@ -1,0 +1,69 @@
+#include "check/report.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "check/files.h"
+#include "check/judge.h"
+#include "rules/allowed_output.h"
+
+namespace exercise_check {
+
+std::string listing(const std::string& text) {
+    std::string out;
+    std::istringstream in(allowed_output::numbered_listing(text.substr(0, kShownBytes)));
+    std::size_t shown = 0;
+    for (std::string line; shown < kShownLines && std::getline(in, line); ++shown) out += "  " + line + "\n";
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                              (!text.empty() && text.back() != '\n' ? 1 : 0);
+    if (shown < lines || text.size() > kShownBytes)
+        out += "  ... (" + std::to_string(lines) + " lines, " + std::to_string(text.size()) + " bytes in all)\n";
+    return out;
+}
+
+namespace {
+
+// Where the input of a report is kept: the --input file given, or a new file.
+std::string input_path(const Options& o, const std::string& input) {
+    return o.input_file.empty() ? save_input(o.deliverable, input) : o.input_file;
+}
+
+}  // namespace
+
+void print_replay(std::ostream& out, const Options& o, const std::string& invoked, const std::string& input) {
+    const std::string saved = input_path(o, input);
+    if (saved.empty()) {
+        out << "the input could not be written to a file\n";
+        return;
+    }
+    std::string replay =
+        shell_quoted(invoked) + " " + shell_quoted(o.deliverable) + " --input " + shell_quoted(saved);
+    for (const std::string& g : o.given) replay += " " + shell_quoted(g);
+    replay += " --";
+    for (const std::string& part : o.command) replay += " " + shell_quoted(part);
+    out << (o.input_file.empty() ? "input written to " : "input in ") << saved << "\nreplay: " << replay << "\n";
+}
+
+Finding report(std::ostream& out, const Options& o, const std::string& invoked, const std::string& label,
+               const std::string& input, const Result& r, const std::string& shrinking, TraceJudge* traces) {
+    Finding finding{verdict_of(r.kind), verdict_name(r, o)};
+    out << "exercise_check: " << o.deliverable << ": " << finding.name << ": " << verdict_line(r, o) << ", on "
+        << label << "\n";
+    if (!shrinking.empty()) out << shrinking << "\n";
+    out << "input:\n" << listing(input);
+    out << "the collection's output:\n" << listing(r.reference.out);
+    out << "your output" << (r.kind == Kind::differ || r.kind == Kind::status ? "" : " until it was stopped")
+        << ":\n"
+        << listing(r.candidate.out);
+    if (r.candidate.held_output)
+        out << "(your command ended while a process it started held its output open; that process was "
+               "ended and the output judged as it was at the end)\n";
+    if (!r.candidate.err.empty()) out << "your standard error:\n" << listing(r.candidate.err);
+    if (r.kind == Kind::differ) out << "first difference: " << r.why << "\n";
+    if (traces) traces->report(out, input, r.kind == Kind::differ, output_cap_for(r.reference.out));
+    print_replay(out, o, invoked, input);
+    out << "seed: " << o.seed << "\n";
+    return finding;
+}
+
+}  // namespace exercise_check

@@ -1,0 +1,41 @@
+// The report of a failure, written in one place: the verdict first, then what
+// the run did, the input and both outputs as numbered listings, the first
+// difference, and the command that replays the input.
+
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "check/options.h"
+#include "check/trace_judge.h"
+#include "check/verdict.h"
+
+namespace exercise_check {
+
+// The verdict that a report named, for the summary of a check.
+struct Finding {
+    Verdict verdict = Verdict::accepted;
+    std::string name = "accepted";  // with its figure: "memory limit exceeded (1024 MiB)"
+};
+
+// The most of an input or output that a report shows.
+inline constexpr std::size_t kShownBytes = std::size_t{8} * 1024;
+inline constexpr std::size_t kShownLines = 40;
+
+// `text` as a numbered listing, indented, of at most kShownLines lines and
+// kShownBytes bytes, with a line that says how much more there is.
+std::string listing(const std::string& text);
+
+// "input written to <path>" and the command that replays it. `invoked` is this
+// program as it was started, which the replay command repeats.
+void print_replay(std::ostream& out, const Options& o, const std::string& invoked, const std::string& input);
+
+// The report of a failed run on `input` (`label` says which case it is,
+// `shrinking` how it was made small); returns the verdict it names.
+// `traces`, when given, adds the first step at which the runs part.
+Finding report(std::ostream& out, const Options& o, const std::string& invoked, const std::string& label,
+               const std::string& input, const Result& r, const std::string& shrinking,
+               TraceJudge* traces = nullptr);
+
+}  // namespace exercise_check

@@ -62,6 +62,8 @@ TestRecord check_entry(const Options& base, const Entry& e, const std::string& i
     o.deliverable = e.deliverable;
     o.command = e.python ? python_command() : std::vector<std::string>{};
     o.command.push_back(e.path);
+    // One folder of traces per solution, named for its deliverable.
+    if (!o.trace_out.empty()) o.trace_out = path_join(base.trace_out, e.deliverable);
     if (e.python && !o.time_factor_given) {
         std::ostringstream factor;
         factor << kPythonTimeFactor;

@@ -17,6 +17,7 @@
 #include "check/scale.h"
 #include "check/shrink.h"
 #include "check/timing.h"
+#include "check/trace_judge.h"
 
 namespace exercise_check {
 namespace {
@@ -71,7 +72,8 @@ void print_accepted(std::ostream& out, const Options& o, const RunSummary& s) {
         << (o.memory_limit ? std::to_string(o.memory_limit) + " MiB" : "no memory limit") << ")\n";
 }
 
-RunSummary check_one_input(const Options& o, const std::string& invoked, Judge& judge, std::ostream& out) {
+RunSummary check_one_input(const Options& o, const std::string& invoked, Judge& judge, TraceJudge& traces,
+                           std::ostream& out) {
     const std::string input = read_input_file(o.input_file);
     const Result& r = judge.judge(input, o.hostile);
     if (r.left_out) {
@@ -91,9 +93,10 @@ RunSummary check_one_input(const Options& o, const std::string& invoked, Judge& 
         out << "exercise_check: " << o.deliverable << ": accepted: agrees on " << o.input_file << " ("
             << against_text(r.candidate, r.reference) << "; wall time " << seconds_text(r.candidate.elapsed)
             << ")\n";
+        traces.note(out, o.input_file, input, output_cap_for(r.reference.out));
         return summary_of(judge, 1, Finding{});
     }
-    return summary_of(judge, 1, report(out, o, invoked, o.input_file, input, r, ""));
+    return summary_of(judge, 1, report(out, o, invoked, o.input_file, input, r, "", &traces));
 }
 
 }  // namespace
@@ -106,7 +109,9 @@ RunSummary check_deliverable(const Options& o, const std::string& invoked, const
         throw Fatal("the collection's program " + collection +
                     " is missing (it is looked for beside exercise_check)");
     Judge judge(o, collection);
-    if (!o.input_file.empty()) return check_one_input(o, invoked, judge, out);
+    // Reruns with a trace, on the inputs a report names and the edge cases whose output agrees.
+    TraceJudge traces(o.deliverable, self, o.command, learner_limits(o, time_limit_of(o), 0), o.trace_out);
+    if (!o.input_file.empty()) return check_one_input(o, invoked, judge, traces, out);
 
     const ShrinkBudget budget{4000, std::chrono::seconds(60)};
     // A shrink that takes long (each try a time-out) shows where it is, every two seconds.
@@ -152,6 +157,9 @@ RunSummary check_deliverable(const Options& o, const std::string& invoked, const
             report_if_too_slow(out, o, judge, invoked, label, std::to_string(tokens_of(*input).size()) + " tokens",
                                *input, r))
             return summary_of(judge, compared, Finding{Verdict::too_slow, verdict_word(Verdict::too_slow)});
+        // An edge case whose output agrees: its run, traced, may still part from the collection's.
+        if (r.kind == Kind::agree && k < named.size())
+            traces.note(out, "the edge case \"" + named[k].label + "\"", *input, output_cap_for(r.reference.out));
         if (r.kind != Kind::agree) {
             // A limit, a crash or a difference: each is shrunk while the same kind of failure remains.
             const Kind kind = r.kind;
@@ -175,7 +183,8 @@ RunSummary check_deliverable(const Options& o, const std::string& invoked, const
                 report(out, o, invoked, label, small_input, judge.judge(small_input, false),
                        "shrunk in " + std::to_string(tried) + " tries from " +
                            std::to_string(tokens_of(*input).size()) + " tokens to " +
-                           std::to_string(tokens_of(small_input).size()));
+                           std::to_string(tokens_of(small_input).size()),
+                       &traces);
             return summary_of(judge, compared, finding);
         }
         if (o.hostile) {

@@ -45,7 +45,7 @@ const char* const kUsage =
     "       exercise_check --all-learners DIR [options]   (every learner folder DIR/<learner>/)\n"
     "options: [--cases N] [--seed S] [--time-limit SECONDS] [--memory-limit MIB] [--max-processes N]\n"
     "         [--max-size K] [--input FILE] [--hostile] [--no-scale] [--scale-budget SECONDS]\n"
-    "         [--scale-memory MIB] [--time-factor F] [--junit FILE] [--json FILE]";
+    "         [--scale-memory MIB] [--time-factor F] [--trace-out DIR] [--junit FILE] [--json FILE]";
 
 // What the command line asks for.
 struct Invocation {
@@ -124,6 +124,8 @@ Invocation parse(int argc, char** argv) {
             o.max_size = static_cast<std::size_t>(number);
         } else if (arg == "--input") {
             o.input_file = value();
+        } else if (arg == "--trace-out") {
+            o.trace_out = value();
         } else if (arg == "--all") {
             in.all = value();
         } else if (arg == "--all-learners") {

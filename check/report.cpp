@@ -45,7 +45,7 @@ void print_replay(std::ostream& out, const Options& o, const std::string& invoke
 }
 
 Finding report(std::ostream& out, const Options& o, const std::string& invoked, const std::string& label,
-               const std::string& input, const Result& r, const std::string& shrinking) {
+               const std::string& input, const Result& r, const std::string& shrinking, TraceJudge* traces) {
     Finding finding{verdict_of(r.kind), verdict_name(r, o)};
     out << "exercise_check: " << o.deliverable << ": " << finding.name << ": " << verdict_line(r, o) << ", on "
         << label << "\n";
@@ -60,7 +60,7 @@ Finding report(std::ostream& out, const Options& o, const std::string& invoked, 
                "ended and the output judged as it was at the end)\n";
     if (!r.candidate.err.empty()) out << "your standard error:\n" << listing(r.candidate.err);
     if (r.kind == Kind::differ) out << "first difference: " << r.why << "\n";
-    // What more a report says about a difference goes here, before the replay.
+    if (traces) traces->report(out, input, r.kind == Kind::differ, output_cap_for(r.reference.out));
     print_replay(out, o, invoked, input);
     out << "seed: " << o.seed << "\n";
     return finding;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "check/options.h"
+#include "check/trace_judge.h"
 #include "check/verdict.h"
 
 namespace exercise_check {
@@ -32,7 +33,9 @@ void print_replay(std::ostream& out, const Options& o, const std::string& invoke
 
 // The report of a failed run on `input` (`label` says which case it is,
 // `shrinking` how it was made small); returns the verdict it names.
+// `traces`, when given, adds the first step at which the runs part.
 Finding report(std::ostream& out, const Options& o, const std::string& invoked, const std::string& label,
-               const std::string& input, const Result& r, const std::string& shrinking);
+               const std::string& input, const Result& r, const std::string& shrinking,
+               TraceJudge* traces = nullptr);
 
 }  // namespace exercise_check

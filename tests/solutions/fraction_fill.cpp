@@ -1,7 +1,10 @@
 // A learner's fraction_fill: items by value per unit of weight, highest first,
 // taken whole while they fit, then the fitting fraction of the next one. Built
 // as written and with INT_TOTAL, which adds the values of the whole items in a
-// 32-bit int that wraps on overflow (kept in unsigned, so the wrap is defined).
+// 32-bit int that wraps on overflow (kept in unsigned, so the wrap is defined),
+// and with BY_VALUE, which sorts the items by value alone. The input that
+// catches that one: "1 2 10 20 5 15 10" (the item of weight 5 and value 15 is
+// the better one per unit; taken first, the total is 25, not 20).
 
 #include <algorithm>
 #include <cstdint>
@@ -17,21 +20,30 @@ int main() {
     for_each_case([](std::vector<std::pair<int, int>>& items) {  // (weight, value)
         int capacity = 0;
         std::cin >> capacity;
+#ifdef BY_VALUE
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+#else
         std::stable_sort(items.begin(), items.end(),
                          [](const auto& a, const auto& b) { return ratio(a) > ratio(b); });
+#endif
+        TRACE(items(items.data(), static_cast<long long>(items.size())));
 #ifdef INT_TOTAL
         std::uint32_t whole = 0;
 #else
         double whole = 0;
 #endif
         double fraction = 0;
-        for (const auto& item : items) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto& item = items[i];
             if (capacity >= item.first) {
                 whole += item.second;
                 capacity -= item.first;
+                TRACE(whole(i, whole));
                 continue;
             }
             fraction = static_cast<double>(capacity) / item.first * item.second;
+            TRACE(cut(i, static_cast<double>(capacity) / item.first, whole + fraction));
             break;
         }
 #ifdef INT_TOTAL

@@ -2,7 +2,10 @@
 // slot rule (slot d-1 if free, else slot d). Built as written and with
 // ONE_SLOT_SHORT, which makes the slot table one slot smaller than the largest
 // deadline, and with TIES_REVERSED, which prints jobs of equal profit in the
-// other order (allowed: the total then follows that order).
+// other order (allowed: the total then follows that order), and with
+// ASCENDING_PROFIT, which sorts the lowest profit first. The input that catches
+// that one: "1 2 1 10 1 20" (the job of profit 20 takes slot 0; the faulty
+// order puts the one of 10 there).
 
 #include <algorithm>
 #include <iostream>
@@ -15,8 +18,13 @@
 int main() {
     for_each_case([](std::vector<std::pair<int, int>>& jobs) {
         const long long n = static_cast<long long>(jobs.size());
+#ifdef ASCENDING_PROFIT
+        std::stable_sort(jobs.begin(), jobs.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+#else
         std::stable_sort(jobs.begin(), jobs.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
+#endif
 #ifdef TIES_REVERSED
         // Another order the dialogue allows: each run of equal profits backwards.
         for (auto run = jobs.begin(); run != jobs.end();) {
@@ -26,6 +34,7 @@ int main() {
             run = end;
         }
 #endif
+        TRACE(items(jobs.data(), n));
         for (const auto& job : jobs) std::cout << job.first << "\t" << job.second << std::endl;
 
         long long slots = 0;
@@ -34,19 +43,22 @@ int main() {
         slots -= 1;
 #endif
         std::map<long long, long long> held;  // deadlines reach two billion: keep the touched slots only
-        auto put = [&](long long slot, long long profit) {
-            if (slot >= 0 && slot < slots) held[slot] = profit;
-        };
-        if (n > 0) put(0, jobs[0].second);
+        if (n > 0 && slots > 0) {
+            held[0] = jobs[0].second;
+            TRACE(slot(0, 0));
+        }
         for (long long i = 1; i < slots && i < n; ++i) {
             const long long d = jobs[i].first;
-            if (held.count(d - 1) == 0 || held[d - 1] == 0)
-                put(d - 1, jobs[i].second);
-            else
-                put(d, jobs[i].second);
+            const long long slot = held.count(d - 1) == 0 || held[d - 1] == 0 ? d - 1 : d;
+            if (slot >= 0 && slot < slots) {
+                held[slot] = jobs[i].second;
+                TRACE(slot(i, slot));
+            } else {
+                TRACE(noslot(i));
+            }
         }
         long long total = 0;
         for (const auto& slot : held) total += slot.second;
-        std::cout << total << std::endl;
+        std::cout << TRACE_RESULT(total) << std::endl;
     });
 }

@@ -1,0 +1,46 @@
+// trace_compare: where a learner's run first parts from the collection's, from
+// their two traces on one input, in words a learner can act on.
+//
+// The runs are matched part by part. A learner's trace without `round` stands
+// for the round the menu choice selected (for a menu of several passes over one
+// instance, for each in turn); rounds are paired in order; tables match
+// by name, or a learner's only table the collection's only one; functions by
+// name, or a learner's only function the collection's only one. Each kind of
+// step is compared only where the learner's trace reports it:
+//   tables   final values, cell by cell in the collection's order of writing,
+//            through a border row or column the learner's table lacks, or a
+//            one-row table standing for the collection's last row or column
+//            (a larger table than the collection's is no parting by itself);
+//   calls    call by call and return by return;
+//   walks    vertex by vertex as queued, visited, left or given a distance;
+//   greedy   decision by decision, matched by item, where an order of equal
+//            keys (which the dialogue leaves open) is no parting;
+//   the rest event by event.
+// Of the first partings of each kind the one reported is the one that comes
+// first in the collection's trace.
+
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/trace_read.h"
+
+namespace exercise_check {
+namespace trace_compare {
+
+struct Parting {
+    // One line each: what of the learner's trace was left out (a table or an
+    // event the collection's trace does not have), how a table was matched.
+    std::vector<std::string> notes;
+    // The first step at which the runs part; empty where they agree.
+    std::string step;
+    // Whether the traces had steps of one kind in common at all: without any,
+    // an empty step says nothing of agreement.
+    bool compared = false;
+};
+
+Parting compare(const std::string& deliverable, const trace_file::Trace& collection, const trace_file::Trace& yours);
+
+}  // namespace trace_compare
+}  // namespace exercise_check

@@ -28,6 +28,7 @@
 #include "check/process.h"
 #include "check/report_files.h"
 #include "check/shrink.h"
+#include "tests/support/build_kind.h"
 
 namespace {
 
@@ -39,17 +40,7 @@ const std::string kSolutions = SOLUTION_DIR;
 const std::string kSolutionSources = SOLUTION_SOURCE_DIR;
 const std::string kCheck = kBin + "/exercise_check";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testing_support::kSanitized;
 
 const std::vector<std::string> kDeliverables = {
     "subsequence_menu", "edit_distance_menu", "knapsack_menu", "fibonacci_menu", "coin_ways_menu",

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/build_kind.h"
 
 namespace {
 
@@ -39,17 +40,7 @@ using testing_support::StandardOutput;
 constexpr std::uint64_t kKiB = 1024;
 constexpr std::uint64_t kMiB = 1024 * kKiB;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testing_support::kSanitized;
 
 // The test program is built like the programs it runs: the optimised figures
 // apply when it is optimised and not sanitized.

@@ -163,6 +163,7 @@ async function showRun(path, { trace } = {}) {
   const inputBytes = new TextEncoder().encode(ui.input.value);
   ui.watch.hidden = true;  // a view of an earlier run would not show this one
   ui.watch.replaceChildren();
+  yours.clear();
   stdout.clear();
   stderr.clear();
   terminal.clear();
@@ -222,13 +223,8 @@ async function watch() {
   const input = ui.input.value;
   const viewer = import('./watch.js');
   viewer.catch(() => {});
-  const batches = [];
-  const result = await showRun(`bin/trace/${program.name}`, { trace: (text) => batches.push(text) });
-  if (result.missing) {
-    say(`Watching needs the traced build of ${program.name} (bin/trace/${program.name}.wasm), which this site does not have.`);
-    return;
-  }
-  if (result.stopped || result.crash) return;
+  const traceText = await tracedRun(program);
+  if (traceText === null) return;
   let openWatch;
   try {
     ({ openWatch } = await viewer);
@@ -237,7 +233,20 @@ async function watch() {
     return;
   }
   ui.watch.hidden = false;
-  openWatch(ui.watch, { program: program.name, subsystem: program.subsystem, traceText: batches.join(''), input });
+  openWatch(ui.watch, { program: program.name, subsystem: program.subsystem, traceText, input });
+}
+
+// The traced build of `program` on the input box, run and shown as Run shows
+// it; the text it reported, or null when it did not run to its end (the page
+// says why).
+async function tracedRun(program) {
+  const batches = [];
+  const result = await showRun(`bin/trace/${program.name}`, { trace: (text) => batches.push(text) });
+  if (result.missing) {
+    say(`Watching needs the traced build of ${program.name} (bin/trace/${program.name}.wasm), which this site does not have.`);
+    return null;
+  }
+  return result.stopped || result.crash ? null : batches.join('');
 }
 
 // The instance of a menu program as the input gives it, followed in turn by
@@ -335,6 +344,7 @@ async function choose(name, { input = null } = {}) {
   ui.growthSection.hidden = true;
   ui.watch.hidden = true;
   ui.watch.replaceChildren();
+  yours.clear();
   linkGuide(program);
   const url = new URL(location.href);
   if (url.searchParams.get('program') !== name) {
@@ -358,6 +368,26 @@ function buildMenu() {
     for (const [name] of programs) optgroup.append(new Option(name, name));
     ui.program.append(optgroup);
   }
+}
+
+// A learner's own trace beside the collection's run (yours.js, loaded when a
+// file is opened): it runs the traced build through the page's own Watch.
+const yours = {
+  module: null,
+  clear() { if (this.module) this.module.clear(); },
+};
+for (const id of ['your-trace', 'your-source']) {
+  const field = $(id);
+  if (!field) continue;
+  field.addEventListener('change', async () => {
+    if (!yours.module) {
+      const { setupYours } = await import('./yours.js');
+      yours.module = yours.module || setupYours({
+        programs: PROGRAMS, choose, stopCurrent, tracedRun, input: ui.input, watch: ui.watch,
+      });
+    }
+    yours.module.opened(id);
+  });
 }
 
 buildMenu();

@@ -95,11 +95,19 @@ function sourceLines(folder, file) {
 
 // Builds the whole view inside `container` and returns its controller (the
 // tests and the page may use it; the page needs only that it opens).
-export async function openWatch(container, { program, subsystem, traceText, input } = {}) {
+//
+// Options beyond the run itself, for a second view beside the first (a
+// learner's own trace): `events`, the trace already read (trace_read.js)
+// instead of `traceText`; `idPrefix`, put before every id of the controls
+// (each control also has a class of the same word, so that a side finds its
+// own); `sourceName` and `sourceText`, a source to show instead of the
+// program's own files (without it and without `subsystem`, no source pane).
+export async function openWatch(container, { program, subsystem, traceText, input, events, idPrefix = '', sourceName = '', sourceText = null } = {}) {
   ensureStyles(BASE, program);
   if (stoppers.has(container)) stoppers.get(container)();
   container.replaceChildren();
-  const { rounds, total, sent } = prepareRounds(parseTrace(traceText || ''));
+  const named = (word) => ({ id: `${idPrefix}${word}`, class: word });
+  const { rounds, total, sent } = prepareRounds(events || parseTrace(traceText || ''));
   const root = element('section', {
     class: 'watch', tabindex: '0',
     'aria-label': `Run of ${program} step by step; space plays or pauses, the arrow keys step`,
@@ -107,7 +115,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   container.append(root);
 
   if (total > sent) {
-    root.append(element('p', { class: 'watch-notice', id: 'watch-notice' },
+    root.append(element('p', { ...named('watch-notice') },
       `This run reported ${total.toLocaleString('en')} events in all; the program sends at most ` +
       `${sent.toLocaleString('en')}, so only their first part is shown here.`));
   }
@@ -115,46 +123,46 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   // ---- Controls -------------------------------------------------------------
   const controls = element('div', { class: 'watch-controls', role: 'group', 'aria-label': 'Steps' });
   const roundField = element('span', { class: 'watch-field' });
-  const roundSelect = element('select', { id: 'round' });
-  roundField.append(element('label', { for: 'round' }, 'Round'), roundSelect);
+  const roundSelect = element('select', { ...named('round') });
+  roundField.append(element('label', { for: `${idPrefix}round` }, 'Round'), roundSelect);
   rounds.forEach((round) => {
     roundSelect.append(element('option', { value: String(round.index) },
       `${round.index}${round.strategy ? `: ${round.strategy}` : ''}`));
   });
   if (rounds.length < 2) roundField.hidden = true;
 
-  const back = element('button', { id: 'step-back', type: 'button', 'aria-label': 'One step back' }, '◀');
+  const back = element('button', { ...named('step-back'), type: 'button', 'aria-label': 'One step back' }, '◀');
   // A toggle: its name stays "Play", aria-pressed says whether it plays.
-  const play = element('button', { id: 'play', type: 'button', 'aria-pressed': 'false' }, 'Play');
-  const forward = element('button', { id: 'step-forward', type: 'button', 'aria-label': 'One step forward' }, '▶|');
+  const play = element('button', { ...named('play'), type: 'button', 'aria-pressed': 'false' }, 'Play');
+  const forward = element('button', { ...named('step-forward'), type: 'button', 'aria-label': 'One step forward' }, '▶|');
   const speedField = element('span', { class: 'watch-field' });
-  const speed = element('select', { id: 'speed' });
+  const speed = element('select', { ...named('speed') });
   for (const [value] of SPEEDS) speed.append(element('option', { value }, `${value}/s`));
   speed.value = DEFAULT_SPEED;
-  speedField.append(element('label', { for: 'speed' }, 'Speed, steps per second'), speed);
-  const slider = element('input', { id: 'slider', type: 'range', min: '0', max: '0', value: '0', step: '1', 'aria-label': 'Step' });
+  speedField.append(element('label', { for: `${idPrefix}speed` }, 'Speed, steps per second'), speed);
+  const slider = element('input', { ...named('slider'), type: 'range', min: '0', max: '0', value: '0', step: '1', 'aria-label': 'Step' });
   const counter = element('span', { class: 'watch-counter' });
-  const index = element('span', { id: 'step-index' }, '0');
-  const count = element('span', { id: 'step-count' }, '0');
+  const index = element('span', { ...named('step-index') }, '0');
+  const count = element('span', { ...named('step-count') }, '0');
   counter.append('Step ', index, ' of ', count);
   controls.append(roundField, back, play, forward, speedField, slider, counter);
   root.append(controls);
 
   // Predict: shown for views that can say which cell comes next.
   const predict = element('div', { class: 'watch-predict' });
-  const predictBox = element('input', { id: 'predict', type: 'checkbox' });
-  const predictLabel = element('label', { for: 'predict' }, 'Predict the next cell');
+  const predictBox = element('input', { ...named('predict'), type: 'checkbox' });
+  const predictLabel = element('label', { for: `${idPrefix}predict` }, 'Predict the next cell');
   const guessForm = element('form', { class: 'watch-guess', 'aria-label': 'Your prediction' });
-  const guess = element('input', { id: 'guess', type: 'text', inputmode: 'numeric', autocomplete: 'off', size: '8', disabled: '' });
-  const guessLabel = element('label', { for: 'guess' }, 'Value of the marked cell');
-  const guessSubmit = element('button', { id: 'guess-submit', type: 'submit', disabled: '' }, 'Check');
-  const guessResult = element('p', { id: 'guess-result', role: 'status' });
+  const guess = element('input', { ...named('guess'), type: 'text', inputmode: 'numeric', autocomplete: 'off', size: '8', disabled: '' });
+  const guessLabel = element('label', { for: `${idPrefix}guess` }, 'Value of the marked cell');
+  const guessSubmit = element('button', { ...named('guess-submit'), type: 'submit', disabled: '' }, 'Check');
+  const guessResult = element('p', { ...named('guess-result'), role: 'status' });
   guessForm.append(guessLabel, guess, guessSubmit);
   predict.append(predictBox, predictLabel, guessForm, guessResult);
   predict.hidden = true;
   root.append(predict);
 
-  const stepText = element('p', { id: 'step-text', 'aria-live': 'polite' });
+  const stepText = element('p', { ...named('step-text'), 'aria-live': 'polite' });
   root.append(stepText);
 
   const panes = element('div', { class: 'watch-panes' });
@@ -165,6 +173,9 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   sourceBox.append(sourceTitle, sourcePre);
   panes.append(viewBox, sourceBox);
   root.append(panes);
+
+  sourceBox.hidden = !subsystem && sourceText === null;
+  panes.classList.toggle('no-source', sourceBox.hidden);
 
   // ---- State ----------------------------------------------------------------
   let view = null, steps = [], k = 0, timer = null, token = 0;
@@ -192,9 +203,39 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     timer = setTimeout(tick, 1000 / Number(speed.value));
   }
 
+  // A source given as text (a learner's own file) is shown for the steps of
+  // its own file name, or of any file when the trace names only one.
+  let given = null;  // { name, lines, files }
+  function setSource(name, textOfFile) {
+    given = textOfFile === null || textOfFile === undefined ? null
+      : { name, lines: String(textOfFile).replace(/\n$/, '').split('\n'), files: new Set() };
+    if (given) for (const round of rounds) for (const event of round.events) if (event.file) given.files.add(event.file);
+    sourceBox.hidden = !given && !subsystem;
+    panes.classList.toggle('no-source', sourceBox.hidden);
+    shownFile = null;
+    lineNodes = [];
+    sourcePre.replaceChildren();
+    sourceTitle.textContent = '';
+    showSource(locOf(k > 0 ? steps[k - 1].loc : steps[0] && steps[0].loc));
+  }
+
   async function showSource(loc) {
-    if (!loc || !subsystem) return;
-    if (loc.file !== shownFile) {
+    if (given) {
+      if (shownFile === null) {
+        shownFile = given.name;
+        sourceTitle.textContent = given.name;
+        lineNodes = given.lines.map((line, n) => {
+          const node = element('span', { class: 'line', 'data-line': String(n + 1) });
+          node.textContent = `${line}\n`;
+          return node;
+        });
+        sourcePre.replaceChildren(...lineNodes);
+      }
+      const own = loc && (loc.file === given.name || given.files.size === 1);
+      if (!own) { if (markedLine) markedLine.classList.remove('current-line'); markedLine = null; return; }
+    } else if (!loc || !subsystem) {
+      return;
+    } else if (loc.file !== shownFile) {
       shownFile = loc.file;
       markedLine = null;
       const lines = await sourceLines(subsystem, loc.file);
@@ -229,6 +270,37 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
       : steps.length ? `Before the first of ${steps.length} steps.` : 'This round reported no steps.';
     showSource(locOf(step ? step.loc : steps[0] && steps[0].loc));
     preparePredict();
+    markDiffering();
+  }
+
+  // ---- Differences from another run ----------------------------------------
+  // The elements of the view that differ from a run drawn beside this one,
+  // given per round as selectors; marked data-differs at every step.
+  let differing = new Map();  // round index -> selectors
+  let shownRound = 0;
+  function markDiffering() {
+    for (const node of viewBox.querySelectorAll('[data-differs]')) node.removeAttribute('data-differs');
+    for (const selector of differing.get(shownRound) || [])
+      for (const node of viewBox.querySelectorAll(selector)) node.setAttribute('data-differs', '');
+  }
+  let remarking = false;
+  viewBox.addEventListener('scroll', () => {
+    if (remarking || !differing.size) return;
+    remarking = true;
+    requestAnimationFrame(() => { remarking = false; markDiffering(); });
+  }, { capture: true, passive: true });
+
+  // Stands at the step that reports `event` (an event of round `number`), or
+  // the last step before it when the view has no step of its own for it.
+  async function goToEvent(number, event) {
+    if (shownRound !== number) await openRound(number);
+    const round = rounds.find((r) => r.index === number);
+    const at = round ? round.events.indexOf(event) : -1;
+    let target = steps.findIndex((step) => step.event === event) + 1;
+    if (target === 0 && at >= 0)
+      target = steps.reduce((best, step, n) => (round.events.indexOf(step.event) <= at ? n + 1 : best), 0);
+    stopPlaying();
+    go(target);
   }
 
   // ---- Predict --------------------------------------------------------------
@@ -310,6 +382,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     const mine = ++token;
     const round = rounds.find((r) => r.index === number) || rounds[rounds.length - 1];
     roundSelect.value = String(round.index);
+    shownRound = round.index;
     viewBox.replaceChildren(element('p', { class: 'watch-loading' }, 'Drawing the round…'));
     let module;
     try {
@@ -369,11 +442,14 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   });
 
   stoppers.set(container, () => { token += 1; stopPlaying(); });
+  if (sourceText !== null) setSource(sourceName, sourceText);
   await openRound(rounds[rounds.length - 1].index);
   return {
     rounds: rounds.length, total, sent,
     get steps() { return steps; },
     get index() { return k; },
-    go, openRound,
+    get round() { return shownRound; },
+    go, openRound, goToEvent, setSource,
+    markDiffers(byRound) { differing = byRound; markDiffering(); },
   };
 }

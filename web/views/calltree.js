@@ -38,13 +38,14 @@ export function createView(container, round, context = {}) {
         text: `${callText(call.fn, args)} is called, depth ${call.depth}` +
           (call.repeat ? ': a repeated sub-problem, computed before.' : '.'),
         loc: `${event.file}:${event.line}`,
+        event,
       });
     } else if (event.name === 'return' && open.length) {
       const index = open.pop();
       const call = calls[index];
       call.value = f[2] === undefined ? '' : f[2];
       moves.push({ kind: 'return', call: index });
-      steps.push({ text: `${callText(call.fn, call.args)} returns ${call.value}.`, loc: `${event.file}:${event.line}` });
+      steps.push({ text: `${callText(call.fn, call.args)} returns ${call.value}.`, loc: `${event.file}:${event.line}`, event });
     }
   }
 
@@ -61,7 +62,7 @@ export function createView(container, round, context = {}) {
     const call = calls[n];
     if (call.node || n >= MOST_NODES) return call.node;
     const li = element('li');
-    const label = element('span', { class: 'call', 'data-call': call.args, 'data-depth': String(call.depth) });
+    const label = element('span', { class: 'call', 'data-call': call.args, 'data-depth': String(call.depth), 'data-index': String(n) });
     if (call.repeat) label.setAttribute('data-repeat', '');
     label.append(element('span', { class: 'call-name' }, callText(call.fn, call.args)), element('span', { class: 'call-value' }));
     li.append(label);

@@ -105,7 +105,7 @@ export function createView(container, round, context = {}) {
       const value = text(f[1] === undefined ? '%' : f[1]);
       moves.push({ kind: 'fill', table: t.name, value, prev: fills.has(t.name) ? fills.get(t.name) : '', reads: [] });
       fills.set(t.name, value);
-      steps.push({ text: `Every cell of ${t.name} starts as ${value}.`, loc });
+      steps.push({ text: `Every cell of ${t.name} starts as ${value}.`, loc, event });
     } else if ((event.name === 'cell' && f.length >= 5) || (event.name === 'hit' && f.length >= 4)) {
       const t = tableOf(tables, f[0]);
       const i = Number(f[1]), j = Number(f[2]);
@@ -127,11 +127,11 @@ export function createView(container, round, context = {}) {
       move.readValues = move.reads.map(([r, c]) => valueOf(t.name, r, c));
       if (event.name === 'cell') values.set(`${t.name} ${i} ${j}`, move.value);
       moves.push(move);
-      steps.push({ text: '', loc });
+      steps.push({ text: '', loc, event });
     } else if (event.name !== 'call' && event.name !== 'return' && event.name !== 'round') {
       // Any other event of the round is a step in words only.
       moves.push({ kind: 'other', reads: [] });
-      steps.push({ text: otherText(event), loc });
+      steps.push({ text: otherText(event), loc, event });
     }
   }
   for (let n = 0; n < moves.length; n += 1)
@@ -293,6 +293,7 @@ export function createView(container, round, context = {}) {
             node.setAttribute('data-row', String(i));
             node.setAttribute('data-col', String(j));
             node.removeAttribute('data-next');
+            node.removeAttribute('data-differs');
             node.classList.remove('picked', 'really-read');
             place(node, hw + j * cw, hh + i * rh, cw, rh);
           }

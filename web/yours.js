@@ -1,0 +1,205 @@
+// yours: a learner's own run beside the collection's. The learner opens the
+// files that `exercise_check --trace-out DIR` writes (yours.trace,
+// collection.trace, input.txt) in #your-trace, or one trace alone, whose
+// input they put into the page's input box and confirm with #use-box-input.
+// The page then runs the collection's traced program on that input as Watch
+// does, draws both runs with the same views, the learner's in
+// [data-side="yours"] and the collection's in [data-side="collection"] (the
+// page's #watch, its controls keeping their ids), and names the first step at
+// which they part (trace_compare.js): #first-difference stands both there, and
+// what differs carries data-differs.
+//
+// Every file is read in the page only. A trace file is untrusted
+// (trace_read.js): a bad one is named by its line and nothing is drawn.
+
+import { readTrace, MOST_BYTES } from './trace_read.js';
+import { compareRuns } from './trace_compare.js';
+import { openWatch } from './watch.js';
+import { parseTrace } from './trace_events.js';
+import { element } from './dom.js';
+
+const $ = (id) => document.getElementById(id);
+
+// Files by the names --trace-out gives them; a single other file is the learner's trace.
+function sortFiles(files) {
+  const byName = new Map(files.map((file) => [file.name, file]));
+  const picked = { yours: byName.get('yours.trace'), collection: byName.get('collection.trace'), input: byName.get('input.txt') };
+  const rest = files.filter((file) => !Object.values(picked).includes(file));
+  if (!picked.yours && rest.length === 1) picked.yours = rest.shift();
+  if (!picked.yours || rest.length)
+    throw new Error('Open your trace alone, or the three files exercise_check --trace-out writes: yours.trace, collection.trace and input.txt.');
+  return picked;
+}
+
+async function bytesOf(file) {
+  if (file.size > MOST_BYTES)
+    throw new Error(`${file.name}: the file holds ${file.size.toLocaleString('en')} bytes; the page reads traces of at most 16 MiB`);
+  return new Uint8Array(await file.arrayBuffer());
+}
+
+// A trace file read and checked; its error names the file and the line.
+async function traceOf(file) {
+  const bytes = await bytesOf(file);
+  try {
+    return readTrace(bytes);
+  } catch (error) {
+    throw new Error(`${file.name}: ${error.message}`);
+  }
+}
+
+// The same steps: the events' names and fields (their source lines may differ between builds).
+const sameEvents = (a, b) => a.length === b.length && a.every((event, n) => event.name === b[n].name && event.fields.join(' ') === b[n].fields.join(' '));
+
+export function setupYours({ programs, choose, stopCurrent, tracedRun, input, watch }) {
+  const ui = {
+    trace: $('your-trace'), source: $('your-source'), error: $('your-trace-error'),
+    useBox: $('use-box'), useBoxText: $('use-box-text'), useBoxInput: $('use-box-input'),
+    comparison: $('your-comparison'), words: $('difference-text'), notes: $('difference-notes'),
+    first: $('first-difference'), side: $('your-watch'),
+  };
+  let busy = false, pending = null, source = null, mine = null, theirs = null, parting = null, token = 0;
+
+  function clear() {
+    if (busy) return;
+    token += 1;
+    pending = null;
+    mine = theirs = parting = null;
+    ui.side.hidden = true;
+    ui.side.replaceChildren();
+    ui.comparison.hidden = true;
+    ui.useBox.hidden = true;
+    watch.removeAttribute('data-comparing');
+  }
+
+  function fail(message) {
+    clear();
+    ui.error.textContent = message;
+    ui.error.hidden = false;
+  }
+
+  // The learner's trace is read; the input is the one given, or the box's once confirmed.
+  async function openTraces() {
+    clear();
+    ui.error.hidden = true;
+    ui.error.textContent = '';
+    const mineToken = token;
+    let files;
+    try {
+      files = sortFiles([...ui.trace.files]);
+      const yours = await traceOf(files.yours);
+      if (!programs.has(yours.program))
+        throw new Error(`${files.yours.name}: line 1: "${yours.program}" is not a program of the collection`);
+      const collection = files.collection ? await traceOf(files.collection) : null;
+      if (collection && collection.program !== yours.program)
+        throw new Error(`${files.collection.name}: line 1: a trace of ${collection.program}, not of ${yours.program} as ${files.yours.name}`);
+      const given = files.input ? new TextDecoder('utf-8').decode(await bytesOf(files.input)) : null;
+      if (mineToken !== token) return;
+      busy = true;
+      try {
+        await choose(yours.program, { input: given !== null ? given : input.value });
+      } finally {
+        busy = false;
+      }
+      pending = { yours, collection, program: programs.get(yours.program) };
+      if (given !== null) {
+        await compare();
+      } else {
+        ui.useBoxText.textContent = `Your trace of ${yours.program} came without its input.txt. Put the input your ` +
+          'program read into the input box above, then confirm it: the collection\'s program runs on that input.';
+        ui.useBox.hidden = false;
+        ui.useBoxInput.focus();
+      }
+    } catch (error) {
+      fail(error.message);
+    }
+  }
+
+  async function compare() {
+    if (!pending) return;
+    const { yours, collection, program } = pending;
+    const mineToken = ++token;
+    ui.useBox.hidden = true;
+    busy = true;
+    let text = null;
+    try {
+      await stopCurrent();
+      text = await tracedRun(program);
+    } finally {
+      busy = false;
+    }
+    if (mineToken !== token) return;
+    let events;
+    const notes = [];
+    if (text !== null) {
+      events = parseTrace(text);
+      if (collection && !sameEvents(events.filter((e) => e.name !== 'trace' && e.name !== 'end'), collection.events))
+        notes.push('The collection.trace opened is not what this page\'s program reports on this input; the page\'s run is shown.');
+    } else if (collection) {
+      events = collection.events;
+      notes.push('The collection\'s run comes from the collection.trace opened: this page could not run its program.');
+    } else {
+      fail('The collection\'s traced program did not run to its end on this input, so there is nothing to hold your trace against.');
+      return;
+    }
+    let result;
+    try {
+      result = compareRuns(program.name, events, yours.events);
+    } catch (error) {
+      fail(`Your trace could not be compared: ${error.message}`);
+      return;
+    }
+    watch.hidden = false;
+    watch.setAttribute('data-comparing', '');
+    ui.side.hidden = false;
+    ui.side.replaceChildren(element('h3', {}, 'Yours'));
+    const box = element('div');
+    ui.side.append(box);
+    const [t, y] = await Promise.all([
+      openWatch(watch, { program: program.name, subsystem: program.subsystem, events, input: input.value }),
+      openWatch(box, { program: program.name, events: yours.events, idPrefix: 'yours-',
+        sourceName: source ? source.name : '', sourceText: source ? source.text : null }),
+    ]);
+    if (mineToken !== token) return;
+    theirs = t;
+    mine = y;
+    watch.prepend(element('h3', {}, 'The collection\'s'));
+    parting = result.parting;
+    ui.notes.replaceChildren(...result.notes.concat(notes).map((note) => element('li', {}, note)));
+    ui.comparison.hidden = false;
+    if (parting) {
+      ui.words.textContent = `First difference: ${parting.words}.`;
+      ui.first.hidden = false;
+      theirs.markDiffers(parting.differs.collection);
+      mine.markDiffers(parting.differs.yours);
+    } else {
+      ui.words.textContent = 'Your run and the collection\'s agree at every step compared.';
+      ui.first.hidden = true;
+    }
+  }
+
+  async function toFirstDifference() {
+    if (!parting || !mine || !theirs) return;
+    await Promise.all([
+      theirs.goToEvent(parting.collection.round, parting.collection.event),
+      mine.goToEvent(parting.yours.round, parting.yours.event),
+    ]);
+  }
+
+  async function openSource() {
+    const file = ui.source.files[0];
+    if (!file) return;
+    if (file.size > MOST_BYTES) { fail(`${file.name}: the file holds ${file.size.toLocaleString('en')} bytes; the page shows sources of at most 16 MiB`); return; }
+    source = { name: file.name, text: await file.text() };
+    if (mine) mine.setSource(source.name, source.text);
+  }
+
+  ui.useBoxInput.addEventListener('click', () => compare());
+  ui.first.addEventListener('click', () => toFirstDifference());
+  return {
+    clear,
+    opened(id) {
+      if (id === 'your-trace') return openTraces();
+      return openSource();
+    },
+  };
+}

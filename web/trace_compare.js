@@ -1,386 +1,595 @@
 // trace_compare: where a learner's run first parts from the collection's, on
-// the same input, read from the two traces alone. It matches what the judge
-// matches (exercise_check's report names the same step in the same words,
+// the same input, read from the two traces alone. It finds the step the judge
+// finds (check/trace_compare.cpp) and says it in the same words (both held to
 // tests/traces/parting.tsv):
-// - rounds: a learner's trace without `round` is held against the round of
-//   the collection's run that does the same kind of work (a table, or calls
-//   only), the menu choice's; a trace with rounds, round by round;
-// - tables: the table of the same name, or the only table against the only
-//   table; final values in the collection's order of writing (the learner's
-//   order does not count); a table without the collection's border row or
-//   column is compared with that shift, and the shift is named;
-// - calls: call by call, their arguments and their results;
-// - walks: the vertices queued, visited and given a distance, in order;
-// - greedy: the list after sorting by its key (equal keys may come in any
-//   order), then each decision by its item.
-// What the learner reports that the collection does not know (a table, an
-// event) is named in one line and left out.
+// - rounds: a learner's trace without `round` stands for the collection's
+//   first round (the one the menu choice selected); with rounds, round by round;
+// - tables by name, or the learner's only table for the collection's only one:
+//   final values cell by cell in the collection's order of writing, through a
+//   border row or column the learner's table lacks (named), or a one-row table
+//   standing for the collection's last row or column;
+// - calls call by call and return by return (functions by name, or the only
+//   one for the only one); walks vertex by vertex; greedy decisions by item,
+//   where an order of equal keys is no parting; the rest event by event.
+// Of the first partings of each kind the one that comes first in the
+// collection's trace is reported. What the learner reports that the collection
+// does not know (a table, a function, an event) is named in a note and left out.
 //
-// The result says where each side stands at the parting (its round and event,
-// for the views to step to) and what differs (selectors of the views'
-// elements, marked data-differs).
-import { prepareRounds, viewModuleFor } from './watch.js';
+// Besides the words, the result says where each side stands at the parting
+// (its event, for the views to step to) and what differs there (selectors of
+// the views' elements, marked data-differs).
+import { prepareRounds } from './watch.js';
 import { text } from './trace_events.js';
 
 const esc = (value) => String(value).replace(/["\\]/g, '\\$&');
 const cellSelector = (table, i, j) => `[data-table="${esc(table)}"][data-row="${i}"][data-col="${j}"]`;
+const callSelector = (n) => `[data-index="${n}"]`;
+const rowSelector = (number, pos) => `.greedy-view[data-case="${esc(number)}"] tr[data-pos="${pos}"]`;
+const num = (field) => Number(field);
+const FILLED_CELLS = 1000000;   // a fill counts cell by cell up to this size
+const SHOWN_VALUES = 12;         // values of a border row or column shown
 
-// The name of a cell as the program writes it: T[i][j], or T[j] in a table of one row.
-function cellName(table, i, j) {
-  return table.rows === 1 && i === 0 ? `${table.name}[${j}]` : `${table.name}[${i}][${j}]`;
+// "A", "A and B", "A, B and C".
+const listed = (parts) => parts.map((part, k) => (k === 0 ? '' : k + 1 === parts.length ? ' and ' : ', ') + part).join('');
+const cellName = (table, i, j) => `${table}[${i}][${j}]`;
+const none = () => ({ at: Infinity, step: '' });
+function keepEarliest(best, found) {
+  return found.step && found.at < best.at ? found : best;
 }
 
-function listWords(parts) {
-  return parts.length > 1 ? `${parts.slice(0, -1).join(', ')} and ${parts[parts.length - 1]}` : parts[0] || '';
-}
-
-const isTableRound = (round) => round.events.some((event) => event.name === 'cell' || event.name === 'hit');
-
-// The pairs of rounds compared: { c, y } with c and y rounds of the two runs.
-function pairRounds(collection, yours, yoursHasRounds) {
-  if (yoursHasRounds) return yours.filter((round) => round.index <= collection.length).map((y) => ({ c: collection[y.index - 1], y }));
-  const y = yours[0];
-  const c = collection.find((round) => isTableRound(round) === isTableRound(y)) || collection[collection.length - 1];
-  return [{ c, y }];
+// Rounds as the judge splits them: a first round of what comes before any
+// `round` line, unless that is empty.
+function roundsOf(events) {
+  const rounds = [{ strategy: '', events: [] }];
+  let has = false;
+  for (const e of events) {
+    if (e.name === 'trace' || e.name === 'end') continue;
+    if (e.name === 'round') {
+      if (has || rounds[rounds.length - 1].events.length) rounds.push({ strategy: '', events: [] });
+      has = true;
+      rounds[rounds.length - 1].strategy = text(e.fields[1]);
+      continue;
+    }
+    rounds[rounds.length - 1].events.push(e);
+  }
+  return { rounds, has };
 }
 
 // ---- Tables ----------------------------------------------------------------
 
-// The tables of a round: name -> { name, rows, cols, fill, cells: Map "i j" ->
-// { value, event, reads, readValues } of the last write, order: first writes }.
 function tablesOf(round) {
-  const tables = new Map();
-  const get = (name) => {
-    if (!tables.has(name)) tables.set(name, { name, rows: 0, cols: 0, declared: false, fill: null, cells: new Map(), order: [] });
-    return tables.get(name);
-  };
-  for (const event of round.events) {
-    const f = event.fields;
-    if (event.name === 'table') {
-      const t = get(f[0]);
-      t.rows = Number(f[1]); t.cols = Number(f[2]); t.declared = true;
-    } else if (event.name === 'fill') {
-      get(f[0]).fill = text(f[1]);
-    } else if (event.name === 'cell') {
-      const t = get(f[0]);
-      const i = Number(f[1]), j = Number(f[2]);
-      if (!t.declared) { t.rows = Math.max(t.rows, i + 1); t.cols = Math.max(t.cols, j + 1); }
-      const reads = [];
-      for (let n = 5; n + 1 < f.length; n += 2) reads.push([Number(f[n]), Number(f[n + 1])]);
-      const valueAt = ([r, c]) => {
-        const cell = t.cells.get(`${r} ${c}`);
-        return cell ? cell.value : t.fill !== null ? t.fill : '?';
-      };
-      const key = `${i} ${j}`;
-      if (!t.cells.has(key)) t.order.push(key);
-      t.cells.set(key, { i, j, value: text(f[3]), how: text(f[4]), event, reads, readValues: reads.map(valueAt) });
+  const tables = [];
+  const byName = (name) => tables.find((t) => t.name === name);
+  round.events.forEach((e, k) => {
+    const f = e.fields;
+    if (e.name === 'table') {
+      const name = text(f[0]);
+      const known = tables.findIndex((t) => t.name === name);
+      if (known >= 0) tables.splice(known, 1);
+      tables.push({ name, rows: num(f[1]), cols: num(f[2]), declared: k, cells: new Map(), order: [], fill: null });
+      return;
     }
+    if (e.name !== 'fill' && e.name !== 'cell') return;
+    const t = byName(text(f[0]));
+    if (!t) return;
+    const value = (i, j) => {
+      const cell = t.cells.get(`${i} ${j}`);
+      return cell ? cell.value : t.fill;
+    };
+    if (e.name === 'fill') {
+      t.fill = num(f[1]);
+      if (t.rows * t.cols > FILLED_CELLS) return;
+      for (let i = 0; i < t.rows; i += 1)
+        for (let j = 0; j < t.cols; j += 1) {
+          const key = `${i} ${j}`;
+          const old = t.cells.get(key);
+          if (!old) t.order.push([i, j]);
+          t.cells.set(key, { value: num(f[1]), how: '', reads: [], at: k, event: e, filled: true });
+        }
+      return;
+    }
+    const [i, j] = [num(f[1]), num(f[2])];
+    const cell = { value: num(f[3]), how: text(f[4]), reads: [], at: k, event: e, filled: false };
+    for (let r = 5; r + 1 < f.length; r += 2) {
+      const at = [num(f[r]), num(f[r + 1])];
+      cell.reads.push({ at, value: value(...at) });
+    }
+    if (!t.cells.has(`${i} ${j}`)) t.order.push([i, j]);
+    t.cells.set(`${i} ${j}`, cell);
+  });
+  for (const t of tables) {
+    t.find = (i, j) => t.cells.get(`${i} ${j}`) || null;
+    t.value = (i, j) => { const c = t.find(i, j); return c ? c.value : t.fill; };
   }
   return tables;
 }
 
-// "(rule max, from T[1][3] = 1 and T[2][2] = 1)"
-function ruleWords(table, cell) {
+// How the learner's cells stand for the collection's: a shift, or a one-row
+// table standing for the last column or row.
+function yoursOf(m, [i0, j0], coll, mine) {
+  let i = i0 - m.di, j = j0 - m.dj;
+  if (m.kind === 'last_column') {
+    if (j0 !== coll.cols - 1) return null;
+    i = 0; j = i0;
+  } else if (m.kind === 'last_row') {
+    if (i0 !== coll.rows - 1) return null;
+    i = 0; j = j0;
+  }
+  if (i < 0 || j < 0 || i >= mine.rows || j >= mine.cols) return null;
+  return [i, j];
+}
+
+function partsAt(coll, mine, m, at) {
+  const y = yoursOf(m, at, coll, mine);
+  if (!y) return false;
+  const c = coll.find(...at);
+  const v = mine.value(...y);
+  if (v === null) return !c.filled;
+  return v !== c.value;
+}
+
+const partings = (coll, mine, m) => coll.order.reduce((count, at) => count + (partsAt(coll, mine, m, at) ? 1 : 0), 0);
+
+function valuesOf(t, row, index) {
+  const count = row ? t.cols : t.rows;
   const parts = [];
-  if (cell.how) parts.push(`rule ${cell.how}`);
-  if (cell.reads.length) parts.push(`from ${listWords(cell.reads.map(([r, c], n) => `${cellName(table, r, c)} = ${cell.readValues[n]}`))}`);
+  for (let k = 0; k < count && k < SHOWN_VALUES; k += 1) {
+    const v = row ? t.value(index, k) : t.value(k, index);
+    parts.push(v === null ? '?' : String(v));
+  }
+  return parts.join(' ') + (count > SHOWN_VALUES ? ' ...' : '');
+}
+
+const shape = (t) => `${t.rows} x ${t.cols}`;
+
+function mapTables(coll, mine) {
+  let best = { kind: 'shift', di: 0, dj: 0, explained: true };
+  if (coll.rows === mine.rows && coll.cols === mine.cols) return { m: best, words: '' };
+  const yours = `your ${mine.name} is ${shape(mine)}, the collection's ${coll.name} ${shape(coll)}`;
+  if (mine.rows === 1 && coll.rows > 1 && coll.cols > 1 && (mine.cols === coll.rows || mine.cols === coll.cols)) {
+    const column = mine.cols === coll.rows;
+    best = { kind: column ? 'last_column' : 'last_row', di: 0, dj: 0, explained: true };
+    const last = (column ? coll.cols : coll.rows) - 1;
+    const words = `${yours} (one row, compared with its last ${column ? 'column' : 'row'}: your ${mine.name}[0][k] is its ` +
+      `${column ? `${coll.name}[k][${last}]` : `${coll.name}[${last}][k]`})`;
+    return { m: best, words };
+  }
+  const rowShort = mine.rows === coll.rows - 1, colShort = mine.cols === coll.cols - 1;
+  if ((rowShort || mine.rows === coll.rows) && (colShort || mine.cols === coll.cols)) {
+    let fewest = Infinity;
+    for (let di = rowShort ? 1 : 0; di >= 0; di -= 1)
+      for (let dj = colShort ? 1 : 0; dj >= 0; dj -= 1) {
+        const m = { kind: 'shift', di, dj, explained: true };
+        const count = partings(coll, mine, m);
+        if (count < fewest) { fewest = count; best = m; }
+      }
+    const borders = [];
+    if (rowShort) {
+      const r = best.di === 1 ? 0 : coll.rows - 1;
+      borders.push(`row ${r} holds ${valuesOf(coll, true, r)}`);
+    }
+    if (colShort) {
+      const c = best.dj === 1 ? 0 : coll.cols - 1;
+      borders.push(`${borders.length ? 'its column ' : 'column '}${c} holds ${valuesOf(coll, false, c)}`);
+    }
+    let words = `${yours}: its ${listed(borders)}, which yours has not`;
+    if (best.di || best.dj) words += ` (your ${mine.name}[i][j] is its ${coll.name}[i${best.di ? '+1' : ''}][j${best.dj ? '+1' : ''}])`;
+    return { m: best, words };
+  }
+  const extra = [];
+  if (coll.rows > mine.rows) {
+    const one = coll.rows - mine.rows === 1;
+    extra.push(`${one ? 'row ' : 'rows '}${mine.rows}${one ? '' : ` to ${coll.rows - 1}`} (${valuesOf(coll, true, mine.rows)}${one ? '' : ', ...'})`);
+  }
+  if (coll.cols > mine.cols) {
+    const one = coll.cols - mine.cols === 1;
+    extra.push(`${one ? 'column ' : 'columns '}${mine.cols}${one ? '' : ` to ${coll.cols - 1}`} (${valuesOf(coll, false, mine.cols)}${one ? '' : ', ...'})`);
+  }
+  best.explained = false;
+  return { m: best, words: yours + (extra.length ? `: its extra ${listed(extra)}` : ", larger than the collection's") };
+}
+
+const readsWords = (reads, prefix, table) => listed(reads.map((r) =>
+  `${prefix}${cellName(table, r.at[0], r.at[1])}${r.value !== null ? ` = ${r.value}` : ', not yet written'}`));
+
+function howWords(c, prefix, table) {
+  const parts = [];
+  if (c.how) parts.push(`rule ${c.how}`);
+  if (c.reads.length) parts.push(`from ${readsWords(c.reads, prefix, table)}`);
   return parts.join(', ');
 }
 
-function compareTables(c, y, notes) {
-  const ct = tablesOf(c), yt = tablesOf(y);
-  const pairs = [];
-  for (const [name, table] of ct) if (yt.has(name)) pairs.push([table, yt.get(name)]);
-  if (!pairs.length && ct.size === 1 && yt.size === 1) pairs.push([[...ct.values()][0], [...yt.values()][0]]);
-  const paired = new Set(pairs.map(([, mine]) => mine.name));
-  for (const name of yt.keys())
-    if (!paired.has(name)) notes.push(`Your table ${name} is not one the collection writes here; it is left out.`);
-  let best = null;
-  for (const [theirs, mine] of pairs) {
-    let shift = [0, 0];
-    if (mine.rows !== theirs.rows || mine.cols !== theirs.cols) {
-      const dr = theirs.rows - mine.rows, dc = theirs.cols - mine.cols;
-      if ((dr === 0 || dr === 1) && (dc === 0 || dc === 1)) shift = [dr, dc];
-      const border = [];
-      const held = (cells) => [...new Set(cells.map((cell) => cell.value))].join(', ') || 'nothing';
-      if (shift[0]) border.push(`its row 0 holds ${held([...theirs.cells.values()].filter((cell) => cell.i === 0))}`);
-      if (shift[1]) border.push(`its column 0 holds ${held([...theirs.cells.values()].filter((cell) => cell.j === 0))}`);
-      notes.push(`Table ${theirs.name}: yours is ${mine.rows} × ${mine.cols}, the collection's ${theirs.rows} × ${theirs.cols}` +
-        (border.length ? `; ${border.join(' and ')}, and yours is compared shifted by ${shift[0]} row${shift[0] === 1 ? '' : 's'} and ${shift[1]} column${shift[1] === 1 ? '' : 's'}` : '') + '.');
+function compareTable(coll, mine, notes) {
+  const { m, words: shapeWords } = mapTables(coll, mine);
+  const differs = { collection: [], yours: [] };
+  let found = none();
+  for (const at of coll.order) {
+    if (!partsAt(coll, mine, m, at)) continue;
+    const y = yoursOf(m, at, coll, mine);
+    differs.collection.push(cellSelector(coll.name, ...at));
+    differs.yours.push(cellSelector(mine.name, ...y));
+    if (found.step) continue;
+    const c = coll.find(...at);
+    let step = cellName(coll.name, ...at);
+    if (y[0] !== at[0] || y[1] !== at[1] || mine.name !== coll.name) step += ` (your ${cellName(mine.name, ...y)})`;
+    const own = mine.find(...y);
+    step += own ? `: yours ${own.value}, the collection's ${c.value}` : `: you never write it, the collection's ${c.value}`;
+    let why = c.filled ? `the fill of ${coll.name}` : howWords(c, '', coll.name);
+    const ownWhy = own ? howWords(own, 'your ', mine.name) : '';
+    if (ownWhy) why += (why ? '; yours: ' : 'yours: ') + ownWhy;
+    if (why) step += ` (${why})`;
+    if (shapeWords) step = `${shapeWords}; ${step}`;
+    found = { at: c.at, step, collection: c.event, yours: own ? own.event : null, differs };
+  }
+  if (found.step || !shapeWords) return found;
+  if (m.explained) {
+    notes.push(shapeWords);
+    return found;
+  }
+  return { at: coll.declared, step: shapeWords, collection: null, yours: null, differs };
+}
+
+function compareTables(coll, mine, notes) {
+  const theirs = tablesOf(coll), yours = tablesOf(mine);
+  let best = none();
+  for (const y of yours) {
+    let match = theirs.find((t) => t.name === y.name) || null;
+    if (!match && theirs.length === 1 && yours.length === 1) match = theirs[0];
+    if (!match) {
+      notes.push(`your table ${y.name} is not one the collection's trace has; it is left out`);
+      continue;
     }
-    const differs = { collection: [], yours: [] };
-    let first = null;
-    for (const key of theirs.order) {
-      const cell = theirs.cells.get(key);
-      const i = cell.i - shift[0], j = cell.j - shift[1];
-      if (i < 0 || j < 0) continue;   // the border the learner's table leaves out
-      const own = mine.cells.get(`${i} ${j}`);
-      const value = own ? own.value : mine.fill;
-      if (value === cell.value) continue;
-      differs.collection.push(cellSelector(theirs.name, cell.i, cell.j));
-      if (own || mine.fill !== null) differs.yours.push(cellSelector(mine.name, i, j));
-      if (first) continue;
-      const where = shift[0] || shift[1] ? `${cellName(theirs, cell.i, cell.j)} (yours ${cellName(mine, i, j)})` : cellName(theirs, cell.i, cell.j);
-      const rule = ruleWords(theirs, cell);
-      let words = `${where}: ${value === null ? 'yours never written' : `yours ${value}`}, the collection's ${cell.value}${rule ? ` (${rule})` : ''}`;
-      if (own && own.reads.length) words += `; yours ${ruleWords(mine, own)}`;
-      first = { words, at: c.events.indexOf(cell.event), collection: cell.event, yours: own ? own.event : null };
-    }
-    if (first && (!best || first.at < best.at)) best = { ...first, differs };
-    else if (best && first) {
-      best.differs.collection.push(...differs.collection);
-      best.differs.yours.push(...differs.yours);
-    }
+    best = keepEarliest(best, compareTable(match, y, notes));
   }
   return best;
 }
 
 // ---- Calls -----------------------------------------------------------------
 
-const callText = (fn, args) => `${fn}(${args === '%' ? '' : args.split(',').join(', ')})`;
+const functionsOf = (round) => new Set(round.events.filter((e) => e.name === 'call').map((e) => text(e.fields[0])));
 
-function compareCalls(c, y) {
-  const pick = (round) => round.events.filter((event) => event.name === 'call' || event.name === 'return');
-  const ce = pick(c), ye = pick(y);
-  if (!ce.length && !ye.length) return null;
-  const names = (list) => new Set(list.filter((e) => e.name === 'call').map((e) => e.fields[0]));
-  const anyName = names(ce).size === 1 && names(ye).size === 1;   // one function each: its name does not count
-  const count = (list) => list.filter((e) => e.name === 'call').length;
-  const counts = `calls: yours ${count(ye)}, the collection's ${count(ce)}`;
-  // The open calls of each side (their event and their number from 0), so
-  // that a return finds its call.
-  const open = [];
-  let made = 0;
-  const callIndex = (list, event) => list.slice(0, list.indexOf(event) + 1).filter((e) => e.name === 'call').length - 1;
-  for (let n = 0; n < Math.max(ce.length, ye.length); n += 1) {
-    const a = ce[n], b = ye[n];
-    const sameCall = a && b && a.name === 'call' && b.name === 'call' && a.fields[2] === b.fields[2] && (anyName || a.fields[0] === b.fields[0]);
-    if (sameCall) { open.push({ call: a, index: made }); made += 1; continue; }
-    if (a && b && a.name === 'return' && b.name === 'return') {
-      const { call, index } = open.pop();
-      if (a.fields[2] === b.fields[2]) continue;
-      const words = `${callText(call.fields[0], call.fields[2])}: yours returns ${text(b.fields[2])}, the collection's ${text(a.fields[2])}; ${counts}`;
-      const mark = [`[data-index="${index}"]`];
-      return { words, at: c.events.indexOf(a), collection: a, yours: b, differs: { collection: mark, yours: mark } };
-    }
-    // A call made by one and not the other.
-    const does = (event) => (event && event.name === 'call' ? `calls ${callText(event.fields[0], event.fields[2])}`
-      : event ? 'returns' : 'makes no more calls');
-    const words = `call ${made + 1}: yours ${does(b)}, the collection ${does(a)}; ${counts}`;
-    const differs = { collection: [], yours: [] };
-    if (a && a.name === 'call') differs.collection.push(`[data-index="${callIndex(ce, a)}"]`);
-    if (b && b.name === 'call') differs.yours.push(`[data-index="${callIndex(ye, b)}"]`);
-    return { words, at: a ? c.events.indexOf(a) : c.events.length, collection: a || null, yours: b || null, differs };
+function callsOf(round, kept) {
+  const steps = [];
+  let count = 0;
+  round.events.forEach((e, k) => {
+    if ((e.name !== 'call' && e.name !== 'return') || !kept.has(text(e.fields[0]))) return;
+    steps.push({ e, k, call: e.name === 'call' ? count : -1 });
+    if (e.name === 'call') count += 1;
+  });
+  return { steps, count };
+}
+
+const argsOf = (e) => (e.fields[2] === '' ? [] : e.fields[2].split(',').map(Number));
+const callWords = (fn, args) => `${fn}(${args.join(', ')})`;
+const countWords = (count, trace) => (trace.cut || trace.total > trace.sent
+  ? `at least ${count} (the trace stops before the run's end)` : String(count));
+
+function compareCalls(coll, mine, collTrace, mineTrace, notes) {
+  const theirs = functionsOf(coll), yours = functionsOf(mine);
+  if (!yours.size || !theirs.size) return none();
+  const asTheirs = new Map();
+  for (const f of yours) if (theirs.has(f)) asTheirs.set(f, f);
+  if (yours.size === 1 && theirs.size === 1) asTheirs.set([...yours][0], [...theirs][0]);
+  const keptYours = new Set(), keptTheirs = new Set();
+  for (const f of [...yours].sort()) {
+    if (asTheirs.has(f)) { keptYours.add(f); keptTheirs.add(asTheirs.get(f)); }
+    else notes.push(`your function ${f} is not one the collection's trace has; its calls are left out`);
   }
-  return null;
+  const a = callsOf(coll, keptTheirs), b = callsOf(mine, keptYours);
+  const stackA = [], stackB = [];
+  const nameOf = (e, learner) => (learner ? asTheirs.get(text(e.fields[0])) : text(e.fields[0]));
+  for (let k = 0; ; k += 1) {
+    const sa = a.steps[k], sb = b.steps[k];
+    const ea = sa ? sa.e : null, eb = sb ? sb.e : null;
+    if (!ea && !eb) return none();
+    if (ea && eb && ea.name === eb.name) {
+      if (ea.name === 'call' && nameOf(ea, false) === nameOf(eb, true) && argsOf(ea).join() === argsOf(eb).join()) {
+        stackA.push({ fn: nameOf(ea, false), args: argsOf(ea), call: sa.call });
+        stackB.push({ fn: nameOf(eb, true), args: argsOf(eb), call: sb.call });
+        continue;
+      }
+      if (ea.name === 'return' && num(ea.fields[2]) === num(eb.fields[2])) {
+        stackA.pop();
+        stackB.pop();
+        continue;
+      }
+    }
+    const counts = `; calls: yours ${countWords(b.count, mineTrace)}, the collection's ${countWords(a.count, collTrace)}`;
+    const caller = (s) => (s.length ? `inside ${callWords(s[s.length - 1].fn, s[s.length - 1].args)}` : 'from main');
+    const doing = (e, learner, index) => {
+      if (!e) return 'makes no more calls';
+      if (e.name === 'call') return `calls ${callWords(nameOf(e, learner), argsOf(e))}`;
+      let words = `returns ${num(e.fields[2])}`;
+      const r = learner ? mine : coll;
+      const before = index > 0 ? r.events[index - 1] : null;
+      if (before && before.name === 'hit')
+        words += ` (found in its table: ${cellName(text(before.fields[0]), num(before.fields[1]), num(before.fields[2]))} = ${num(before.fields[3])})`;
+      return words;
+    };
+    const ia = ea ? sa.k : coll.events.length, ib = eb ? sb.k : mine.events.length;
+    let step;
+    const differs = { collection: [], yours: [] };
+    if (ea && eb && ea.name === 'return' && eb.name === 'return') {
+      const top = stackA[stackA.length - 1];
+      step = `${callWords(top.fn, top.args)} returns yours ${num(eb.fields[2])}, the collection's ${num(ea.fields[2])}`;
+      differs.collection.push(callSelector(top.call));
+      differs.yours.push(callSelector(stackB[stackB.length - 1].call));
+    } else {
+      const yoursFirst = eb && eb.name === 'call' && !(ea && ea.name === 'call');
+      const aWords = `the collection's ${doing(ea, false, ia)}`, bWords = `yours ${doing(eb, true, ib)}`;
+      step = `${caller(stackA.length >= stackB.length ? stackA : stackB)}: ${yoursFirst ? `${bWords}, ${aWords}` : `${aWords}, ${bWords}`}`;
+      if (ea && ea.name === 'call') differs.collection.push(callSelector(sa.call));
+      else if (stackA.length) differs.collection.push(callSelector(stackA[stackA.length - 1].call));
+      if (eb && eb.name === 'call') differs.yours.push(callSelector(sb.call));
+      else if (stackB.length) differs.yours.push(callSelector(stackB[stackB.length - 1].call));
+    }
+    return { at: ia, step: step + counts, collection: ea, yours: eb, differs };
+  }
 }
 
 // ---- Walks -----------------------------------------------------------------
 
-const WALK = new Set(['component', 'push', 'visit', 'pop', 'distance']);
+const isWalkEvent = (n) => ['push', 'visit', 'pop', 'distance', 'component'].includes(n);
 
-function compareWalks(program, c, y) {
-  const ce = c.events.filter((e) => WALK.has(e.name)), ye = y.events.filter((e) => WALK.has(e.name));
-  const stack = program === 'depth_walk';
-  const frontier = (list, n) => {
-    const held = [];
-    for (const event of list.slice(0, n)) {
-      const v = event.fields[event.name === 'component' ? 1 : 0];
-      if (event.name === 'push' || (stack && event.name === 'visit')) held.push(v);
-      else if (event.name === 'pop' || (!stack && event.name === 'visit')) {
-        const at = stack ? held.lastIndexOf(v) : held.indexOf(v);
-        if (at >= 0) held.splice(at, 1);
-      }
+class Container {
+  constructor(program) { this.program = program; this.stack = program === 'depth_walk'; this.held = []; this.visited = new Set(); }
+  step(e) {
+    const v = num(e.fields[e.name === 'component' ? 1 : 0]);
+    const depth = this.program === 'depth_walk';
+    const adds = depth ? e.name === 'visit' : e.name === 'push';
+    const removes = depth || this.program === 'hop_distance' ? e.name === 'pop' : e.name === 'visit';
+    if (e.name === 'visit') this.visited.add(v);
+    if (adds) this.held.push(v);
+    if (removes) {
+      const at = this.stack ? this.held.lastIndexOf(v) : this.held.indexOf(v);
+      if (at >= 0) this.held.splice(at, 1);
     }
-    return held.length ? held.join(' ') : '(empty)';
-  };
-  const verb = (event) => {
-    if (!event) return 'does nothing more';
-    const f = event.fields;
-    switch (event.name) {
-      case 'push': return `queues ${f[0]}`;
-      case 'visit': return stack ? `visits ${f[0]}` : `visits ${f[0]}`;
-      case 'pop': return stack ? `takes ${f[0]} off the stack` : `takes ${f[0]} from the queue`;
-      case 'distance': return `gives ${f[0]} distance ${f[1]}`;
-      case 'component': return `starts component ${f[0]} at ${f[1]}`;
-      default: return event.name;
-    }
-  };
-  const vertex = (event) => (event ? event.fields[event.name === 'component' ? 1 : 0] : null);
-  for (let n = 0; n < Math.max(ce.length, ye.length); n += 1) {
-    const a = ce[n], b = ye[n];
-    if (a && b && a.name === b.name && a.fields.join(' ') === b.fields.join(' ')) continue;
-    const what = stack ? 'stack' : 'queue';
-    const words = `step ${n + 1} of the walk: yours ${verb(b)}, the collection's ${verb(a)}; the ${what} just before: yours ${frontier(ye, n)}, the collection's ${frontier(ce, n)}`;
-    const differs = { collection: [], yours: [] };
-    if (a) differs.collection.push(`[data-vertex="${vertex(a)}"]`);
-    if (b) differs.yours.push(`[data-vertex="${vertex(b)}"]`);
-    return { words, at: a ? c.events.indexOf(a) : c.events.length, collection: a || null, yours: b || null, differs };
   }
-  return null;
+  shown() { return `[${this.held.join(' ')}]`; }
+}
+
+function walkWords(e, program, side) {
+  if (!e) return 'ends its walk';
+  const v = num(e.fields[0]);
+  if (e.name === 'push') {
+    let words = `queues ${v}`;
+    if (side.held.includes(v)) words += ' a second time (it is in the queue already)';
+    else if (side.visited.has(v)) words += ' again (it was visited already)';
+    return words;
+  }
+  if (e.name === 'visit') return `visits ${v}`;
+  if (e.name === 'pop') return program === 'depth_walk' ? `leaves ${v}` : `takes ${v} from the queue`;
+  if (e.name === 'distance') return `gives ${v} the distance ${num(e.fields[1])}`;
+  return `starts component ${v} at ${num(e.fields[1])}`;
+}
+
+const namesOf = (round) => new Set(round.events.map((e) => e.name));
+const shared = (a, b, kind) => new Set([...a].filter((n) => b.has(n) && kind(n)));
+const eventsNamed = (round, names) => round.events.map((e, k) => ({ e, k })).filter(({ e }) => names.has(e.name));
+
+function compareWalks(program, coll, mine) {
+  const names = shared(namesOf(coll), namesOf(mine), isWalkEvent);
+  if (!names.size) return none();
+  const a = eventsNamed(coll, names), b = eventsNamed(mine, names);
+  const ca = new Container(program), cb = new Container(program);
+  const vertexOf = (e) => e.fields[e.name === 'component' ? 1 : 0];
+  for (let k = 0; ; k += 1) {
+    const ea = a[k] ? a[k].e : null, eb = b[k] ? b[k].e : null;
+    if (!ea && !eb) return none();
+    if (ea && eb && ea.name === eb.name && ea.fields.map(Number).join() === eb.fields.map(Number).join()) {
+      ca.step(ea);
+      cb.step(eb);
+      continue;
+    }
+    const what = program === 'depth_walk' ? 'stack' : 'queue';
+    const step = `step ${k + 1} of the walk: the collection's ${walkWords(ea, program, ca)}, yours ${walkWords(eb, program, cb)}; ` +
+      `the ${what} just before: the collection's ${ca.shown()}, yours ${cb.shown()}`;
+    return { at: ea ? a[k].k : coll.events.length, step, collection: ea, yours: eb,
+      differs: { collection: ea ? [`[data-vertex="${num(vertexOf(ea))}"]`] : [], yours: eb ? [`[data-vertex="${num(vertexOf(eb))}"]`] : [] } };
+  }
 }
 
 // ---- Greedy ----------------------------------------------------------------
 
-const GREEDY = {
-  job_deadlines: { first: 'deadline', second: 'profit', key: ([, p]) => Number(p), thing: 'job' },
-  fraction_fill: { first: 'weight', second: 'value', key: ([w, v]) => Number(v) / Number(w), thing: 'item' },
-  activity_pick: { first: 'start', second: 'finish', key: ([, f]) => Number(f), thing: 'activity' },
-};
-const DECIDES = new Set(['slot', 'noslot', 'whole', 'cut', 'pick', 'skip']);
+const isDecision = (n) => ['slot', 'noslot', 'whole', 'cut', 'pick', 'skip'].includes(n);
+const GREEDY = ['job_deadlines', 'fraction_fill', 'activity_pick'];
 
-// The cases of a round: { number, items: [[first, second]], itemEvents, decisions: [event] }.
 function casesOf(round) {
   const cases = [];
-  let current = null;
-  for (const event of round.events) {
-    if (event.name === 'case' || (!current && (event.name === 'item' || DECIDES.has(event.name)))) {
-      current = { number: event.name === 'case' ? event.fields[0] : '1', items: [], itemEvents: [], decisions: [] };
-      cases.push(current);
-    }
-    if (!current) continue;
-    if (event.name === 'item') {
-      current.items[Number(event.fields[0])] = [text(event.fields[1]), text(event.fields[2])];
-      current.itemEvents[Number(event.fields[0])] = event;
-    } else if (DECIDES.has(event.name)) current.decisions.push(event);
-  }
+  round.events.forEach((e, k) => {
+    if (e.name === 'case') cases.push({ number: num(e.fields[0]), items: [], decisions: [], end: 0 });
+    if (!cases.length) return;
+    const c = cases[cases.length - 1];
+    if (e.name === 'item') {
+      if (num(e.fields[0]) === c.items.length) c.items.push([num(e.fields[1]), num(e.fields[2])]);
+    } else if (isDecision(e.name)) c.decisions.push({ e, k });
+    c.end = k + 1;
+  });
   return cases;
 }
 
-function compareGreedy(program, c, y) {
-  const rule = GREEDY[program];
-  const cc = casesOf(c), yc = casesOf(y);
-  const pair = ([a, b]) => `(${rule.first} ${a}, ${rule.second} ${b})`;
-  const row = (number, pos) => `.greedy-view[data-case="${esc(number)}"] tr[data-pos="${pos}"]`;
-  for (let k = 0; k < cc.length; k += 1) {
-    const theirs = cc[k], mine = yc[k];
-    if (!mine) continue;
-    // The list after sorting: the same keys position by position.
-    for (let pos = 0; pos < Math.max(theirs.items.length, mine.items.length); pos += 1) {
-      const a = theirs.items[pos], b = mine.items[pos];
-      if (a && b && rule.key(a) === rule.key(b)) continue;
-      const words = `case ${theirs.number}, position ${pos} after sorting: yours ${b ? pair(b) : 'nothing'}, the collection's ${a ? pair(a) : 'nothing'}`;
-      return { words, at: a ? c.events.indexOf(theirs.itemEvents[pos]) : c.events.length,
-        collection: a ? theirs.itemEvents[pos] : null, yours: b ? mine.itemEvents[pos] : null,
-        differs: { collection: a ? [row(theirs.number, pos)] : [], yours: b ? [row(mine.number, pos)] : [] } };
-    }
-    // Each decision by its item; an item whose equal-key group the two lists
-    // order differently may be decided differently.
-    const same = (pos) => {
-      const key = rule.key(theirs.items[pos]);
-      for (let p = 0; p < theirs.items.length; p += 1)
-        if (rule.key(theirs.items[p]) === key && theirs.items[p].join(' ') !== (mine.items[p] || []).join(' ')) return false;
-      return true;
-    };
-    const totals = { c: totalsOf(program, theirs), y: totalsOf(program, mine) };
-    const byPos = new Map(mine.decisions.map((event) => [Number(event.fields[0]), event]));
-    for (const a of theirs.decisions) {
-      const pos = Number(a.fields[0]);
-      if (!same(pos)) continue;
-      const b = byPos.get(pos);
-      if (b && b.name === a.name && b.fields.join(' ') === a.fields.join(' ')) continue;
-      const item = theirs.items[pos];
-      const words = `case ${theirs.number}, ${rule.thing} ${pos} ${pair(item)}: yours ${b ? decisionWords(b) : 'no decision'}, ` +
-        `the collection's ${decisionWords(a)}; the total so far: yours ${b ? totals.y.get(b) : totals.y.last}, the collection's ${totals.c.get(a)}`;
-      return { words, at: c.events.indexOf(a), collection: a, yours: b || null,
-        differs: { collection: [row(theirs.number, pos)], yours: b ? [row(mine.number, pos)] : [] } };
-    }
-    const extra = mine.decisions.find((b) => !theirs.decisions.some((a) => a.fields[0] === b.fields[0]));
-    if (extra) {
-      const pos = Number(extra.fields[0]);
-      const words = `case ${theirs.number}, ${rule.thing} ${pos} ${mine.items[pos] ? pair(mine.items[pos]) : ''}: yours ${decisionWords(extra)}, the collection's no decision`;
-      return { words, at: c.events.length, collection: null, yours: extra, differs: { collection: [], yours: [row(mine.number, pos)] } };
-    }
-  }
-  return null;
+const equalKeys = (program, a, b) => (program === 'fraction_fill' ? a[1] * b[0] === b[1] * a[0] : a[1] === b[1]);
+
+function itemWords(program, [a, b]) {
+  if (program === 'job_deadlines') return `job (deadline ${a}, profit ${b})`;
+  if (program === 'fraction_fill') return `item (weight ${a}, value ${b})`;
+  return `activity (start ${a}, finish ${b})`;
 }
 
-function decisionWords(event) {
-  const f = event.fields;
-  switch (event.name) {
-    case 'slot': return `slot ${f[1]}`;
-    case 'noslot': return 'no slot';
-    case 'whole': return 'taken whole';
-    case 'cut': return `cut to ${text(f[1])}`;
-    case 'pick': return 'picked';
-    case 'skip': return 'skipped';
-    default: return event.name;
-  }
-}
-
-// The total after each decision of a case: the profit in the slots, the
-// weight's value taken, or the activities picked. Map event -> total, and last.
-function totalsOf(program, item) {
-  const totals = new Map();
+function totals(program, c) {
+  const out = [];
   const slots = new Map();
-  let total = '0', picked = 0;
-  for (const event of item.decisions) {
-    const f = event.fields;
-    if (event.name === 'slot') {
-      slots.set(f[1], Number(f[0]));
-      total = String([...slots.values()].reduce((sum, pos) => sum + Number((item.items[pos] || [0, 0])[1]), 0));
-    } else if (event.name === 'whole') total = text(f[1]);
-    else if (event.name === 'cut') total = text(f[2]);
-    else if (event.name === 'pick') total = String(++picked);
-    totals.set(event, total);
+  let picks = 0;
+  for (const { e } of c.decisions) {
+    if (program === 'job_deadlines') {
+      const pos = num(e.fields[0]);
+      if (e.name === 'slot' && pos >= 0 && pos < c.items.length) slots.set(num(e.fields[1]), c.items[pos][1]);
+      out.push(`total so far ${[...slots.values()].reduce((sum, p) => sum + p, 0)}`);
+    } else if (program === 'fraction_fill') {
+      const texts = e.name === 'whole' ? [e.fields[1]] : e.name === 'cut' ? [e.fields[1], e.fields[2]] : [];
+      out.push(texts.length ? `total so far ${text(texts[texts.length - 1])}` : '');
+    } else {
+      picks += e.name === 'pick' ? 1 : 0;
+      out.push(`${picks} picked so far`);
+    }
   }
-  totals.last = total;
-  return totals;
+  return out;
 }
 
-// ---- Any other program: event by event ------------------------------------
-
-function compareSteps(c, y) {
-  const ce = c.events, ye = y.events;
-  for (let n = 0; n < Math.max(ce.length, ye.length); n += 1) {
-    const a = ce[n], b = ye[n];
-    if (a && b && a.name === b.name && a.fields.join(' ') === b.fields.join(' ')) continue;
-    const shown = (event) => (event ? `"${[event.name, ...event.fields.map(text)].join(' ')}"` : 'nothing more');
-    return { words: `step ${n + 1}: yours ${shown(b)}, the collection's ${shown(a)}`, at: a ? n : ce.length,
-      collection: a || null, yours: b || null,
-      differs: { collection: a ? [`li[data-step="${n + 1}"]`] : [], yours: b ? [`li[data-step="${n + 1}"]`] : [] } };
-  }
-  return null;
+function decisionWords(e) {
+  if (!e) return 'never looks at it';
+  if (e.name === 'slot') return `puts it into slot ${num(e.fields[1])}`;
+  if (e.name === 'noslot') return 'finds no slot for it';
+  if (e.name === 'whole') return 'takes it whole';
+  if (e.name === 'cut') return `takes ${text(e.fields[1])} of it`;
+  if (e.name === 'pick') return 'picks it';
+  return 'skips it';
 }
 
-// ---- The whole comparison --------------------------------------------------
+function sameDecision(a, b) {
+  if (a.name !== b.name) return false;
+  if (a.name === 'slot') return num(a.fields[1]) === num(b.fields[1]);
+  if (a.name === 'cut') return text(a.fields[1]) === text(b.fields[1]);
+  return true;
+}
 
-// Compares the learner's events with the collection's (both as trace_read or
-// trace_events give them). Returns { notes, parting } where parting, null when
-// the runs agree, is { words, collection: { round, event }, yours: { round,
-// event }, differs: { collection: Map round -> selectors, yours: ... } }.
-export function compareRuns(program, collectionEvents, yourEvents) {
-  const collection = prepareRounds(collectionEvents).rounds;
-  const yoursHasRounds = yourEvents.some((event) => event.name === 'round');
-  const yours = prepareRounds(yourEvents).rounds;
+const pairKey = ([a, b]) => `${a} ${b}`;
+const byPair = (x, y) => x[0] - y[0] || x[1] - y[1];
+
+function compareCase(program, a, b) {
+  const where = new Map();
+  const byItem = b.items.length > 0;
+  if (byItem) {
+    const x = [...a.items].sort(byPair), y = [...b.items].sort(byPair);
+    const same = (p, q) => p.length === q.length && p.every((item, k) => pairKey(item) === pairKey(q[k]));
+    if (same(x, y) && !same(a.items, b.items) && a.items.every((item, k) => equalKeys(program, item, b.items[k]))) return none();
+    b.items.forEach((item, k) => { if (!where.has(pairKey(item))) where.set(pairKey(item), []); where.get(pairKey(item)).push(k); });
+  }
+  const decided = new Map();
+  b.decisions.forEach(({ e }, k) => { if (!decided.has(num(e.fields[0]))) decided.set(num(e.fields[0]), k); });
+  const ta = totals(program, a), tb = totals(program, b);
+  const seen = new Map();
+  const matched = new Set();
+  for (let k = 0; k < a.decisions.length; k += 1) {
+    const d = a.decisions[k].e;
+    const pos = num(d.fields[0]);
+    if (pos < 0 || pos >= a.items.length) continue;
+    const item = a.items[pos];
+    let ownPos = pos;
+    if (byItem) {
+      const occurrence = seen.get(pairKey(item)) || 0;
+      seen.set(pairKey(item), occurrence + 1);
+      const positions = where.get(pairKey(item)) || [];
+      ownPos = occurrence < positions.length ? positions[occurrence] : -1;
+    }
+    const own = decided.has(ownPos) ? decided.get(ownPos) : -1;
+    const e = own >= 0 ? b.decisions[own].e : null;
+    if (own >= 0) matched.add(own);
+    if (e && sameDecision(d, e)) continue;
+    const step = `case ${a.number}, ${itemWords(program, item)}: the collection's ${decisionWords(d)} (${ta[k]}), yours ${decisionWords(e)}` +
+      (e ? ` (${tb[own]})` : '');
+    return { at: a.decisions[k].k, step, collection: d, yours: e,
+      differs: { collection: [rowSelector(a.number, pos)], yours: e ? [rowSelector(b.number, ownPos)] : [] } };
+  }
+  for (let k = 0; k < b.decisions.length; k += 1) {
+    if (matched.has(k)) continue;
+    const e = b.decisions[k].e;
+    const pos = num(e.fields[0]);
+    const items = b.items.length ? b.items : a.items;
+    if (pos < 0 || pos >= items.length) continue;
+    const step = `case ${a.number}, ${itemWords(program, items[pos])}: yours ${decisionWords(e)} (${tb[k]}), the collection's never looks at it`;
+    return { at: a.end, step, collection: null, yours: e, differs: { collection: [], yours: [rowSelector(b.number, pos)] } };
+  }
+  return none();
+}
+
+function compareGreedy(program, coll, mine) {
+  if (!GREEDY.includes(program)) return none();
+  const a = casesOf(coll), b = casesOf(mine);
+  if (!b.some((c) => c.decisions.length)) return none();
+  for (let k = 0; k < a.length && k < b.length; k += 1) {
+    const found = compareCase(program, a[k], b[k]);
+    if (found.step) return found;
+  }
+  return none();
+}
+
+// ---- Everything else, event by event ----------------------------------------
+
+const ELSEWHERE = new Set(['table', 'fill', 'label', 'cell', 'hit', 'answer', 'call', 'return', 'push', 'visit', 'pop',
+  'distance', 'component', 'slot', 'noslot', 'whole', 'cut', 'pick', 'skip', 'item']);
+const eventWords = (e) => (e ? `"${[e.name, ...e.fields].join(' ')}"` : 'ends');
+
+function compareOthers(program, coll, mine) {
+  const names = shared(namesOf(coll), namesOf(mine), (n) => !ELSEWHERE.has(n));
+  if (GREEDY.includes(program)) names.delete('case');
+  if (!names.size) return none();
+  const a = eventsNamed(coll, names), b = eventsNamed(mine, names);
+  for (let k = 0; ; k += 1) {
+    const ea = a[k] ? a[k].e : null, eb = b[k] ? b[k].e : null;
+    if (!ea && !eb) return none();
+    if (ea && eb && ea.name === eb.name && ea.fields.join(' ') === eb.fields.join(' ')) continue;
+    const step = `event ${k + 1} of the kinds both report: the collection's ${eventWords(ea)}, yours ${eventWords(eb)}`;
+    const item = (round, e) => `li[data-step="${round.events.indexOf(e) + 1}"]`;
+    return { at: ea ? a[k].k : coll.events.length, step, collection: ea, yours: eb,
+      differs: { collection: ea ? [item(coll, ea)] : [], yours: eb ? [item(mine, eb)] : [] } };
+  }
+}
+
+// ---- One round against another ----------------------------------------------
+
+const OF_TABLES = new Set(['table', 'fill', 'label', 'cell', 'answer']);
+
+function compareRounds(program, coll, mine, collTrace, mineTrace, notes) {
+  let best = none();
+  best = keepEarliest(best, compareTables(coll, mine, notes));
+  best = keepEarliest(best, compareCalls(coll, mine, collTrace, mineTrace, notes));
+  best = keepEarliest(best, compareWalks(program, coll, mine));
+  best = keepEarliest(best, compareGreedy(program, coll, mine));
+  best = keepEarliest(best, compareOthers(program, coll, mine));
+  const theirs = namesOf(coll);
+  const unknown = [...namesOf(mine)].sort().filter((n) => !theirs.has(n) && !(OF_TABLES.has(n) && !theirs.has('table')));
+  if (unknown.length) notes.push(`your trace has events the collection's does not (${listed(unknown)}); they are left out`);
+  return best;
+}
+
+// The round of a view (watch.js's rounds) that holds an event.
+function viewRound(viewRounds, event) {
+  if (!event) return null;
+  const round = viewRounds.find((r) => r.events.includes(event));
+  return round ? round.index : null;
+}
+
+// Compares the learner's trace with the collection's (both as trace_read.js
+// reads them: { events, total, sent }). Returns { notes, parting }, parting
+// null when the runs agree, else { words, collection: { round, event },
+// yours: { round, event }, differs: { collection, yours } }, the rounds those
+// of watch.js's views, differs a Map from such a round to selectors.
+export function compareRuns(program, collectionTrace, yourTrace) {
   const notes = [];
-
-  // Events the collection never reports are named once and left out.
-  const known = new Set(collectionEvents.map((event) => event.name));
-  const unknown = [...new Set(yourEvents.map((event) => event.name))].filter((name) => !known.has(name) && name !== 'round');
-  if (unknown.length) notes.push(`Your trace reports ${listWords(unknown.map((name) => `"${name}"`))}, which the collection's run does not; left out.`);
-  const keep = (round) => ({ ...round, events: round.events.filter((event) => known.has(event.name)) });
-
-  for (const { c, y } of pairRounds(collection, yours, yoursHasRounds)) {
-    const mine = keep(y);
-    const view = viewModuleFor(program, c);
-    const found = [];
-    if (view === './views/table.js') {
-      found.push(compareTables(c, mine, notes));
-      if (c.events.some((e) => e.name === 'call') && mine.events.some((e) => e.name === 'call')) found.push(compareCalls(c, mine));
-    } else if (view === './views/calltree.js') found.push(compareCalls(c, mine));
-    else if (view === './views/greedy.js' && GREEDY[program]) found.push(compareGreedy(program, c, mine));
-    else if (view === './views/graph.js' && ['breadth_walk', 'depth_walk', 'hop_distance'].includes(program)) found.push(compareWalks(program, c, mine));
-    else found.push(compareSteps(c, mine));
-    const first = found.filter(Boolean).sort((a, b) => a.at - b.at)[0];
-    if (!first) continue;
+  const theirs = roundsOf(collectionTrace.events), mine = roundsOf(yourTrace.events);
+  const pairs = mine.has ? theirs.rounds.slice(0, mine.rounds.length).map((c, k) => [c, mine.rounds[k]])
+    : [[theirs.rounds[0], mine.rounds[0]]];
+  const viewsOf = (events) => prepareRounds(events).rounds;
+  const theirViews = viewsOf(collectionTrace.events), myViews = viewsOf(yourTrace.events);
+  for (let k = 0; k < pairs.length; k += 1) {
+    const [c, y] = pairs[k];
+    const found = compareRounds(program, c, y, collectionTrace, yourTrace, notes);
+    if (!found.step) continue;
+    const words = pairs.length > 1 && theirs.has ? `round ${k + 1} (${c.strategy}): ${found.step}` : found.step;
+    // Where a side has no event of its own at the parting, it stands at the
+    // end of its round.
+    const collectionEvent = found.collection || c.events[c.events.length - 1] || null;
+    const yourEvent = found.yours || y.events[y.events.length - 1] || null;
+    const cr = viewRound(theirViews, collectionEvent) || theirViews[theirViews.length - 1].index;
+    const yr = viewRound(myViews, yourEvent) || myViews[myViews.length - 1].index;
     return {
       notes,
       parting: {
-        words: first.words,
-        collection: { round: c.index, event: first.collection },
-        yours: { round: y.index, event: first.yours },
-        differs: { collection: new Map([[c.index, first.differs.collection]]), yours: new Map([[y.index, first.differs.yours]]) },
+        words,
+        collection: { round: cr, event: collectionEvent },
+        yours: { round: yr, event: yourEvent },
+        differs: { collection: new Map([[cr, found.differs.collection]]), yours: new Map([[yr, found.differs.yours]]) },
       },
     };
   }

@@ -15,7 +15,6 @@
 import { readTrace, MOST_BYTES } from './trace_read.js';
 import { compareRuns } from './trace_compare.js';
 import { openWatch } from './watch.js';
-import { parseTrace } from './trace_events.js';
 import { element } from './dom.js';
 
 const $ = (id) => document.getElementById(id);
@@ -37,15 +36,20 @@ async function bytesOf(file) {
   return new Uint8Array(await file.arrayBuffer());
 }
 
-// A trace file read and checked; its error names the file and the line.
+// A trace file read and checked; its error names the file and the line (of
+// a file beyond the bound, the line that crosses it: its first MOST_BYTES + 1
+// bytes tell).
 async function traceOf(file) {
-  const bytes = await bytesOf(file);
+  const bytes = new Uint8Array(await file.slice(0, MOST_BYTES + 1).arrayBuffer());
   try {
     return readTrace(bytes);
   } catch (error) {
     throw new Error(`${file.name}: ${error.message}`);
   }
 }
+
+// A trace's events with its end line, which tells the views of a run cut at the bound.
+const withEnd = (trace) => trace.events.concat({ name: 'end', file: '', line: 0, fields: [String(trace.total), String(trace.sent)] });
 
 // The same steps: the events' names and fields (their source lines may differ between builds).
 const sameEvents = (a, b) => a.length === b.length && a.every((event, n) => event.name === b[n].name && event.fields.join(' ') === b[n].fields.join(' '));
@@ -128,14 +132,19 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
       busy = false;
     }
     if (mineToken !== token) return;
-    let events;
+    let run;
     const notes = [];
     if (text !== null) {
-      events = parseTrace(text);
-      if (collection && !sameEvents(events.filter((e) => e.name !== 'trace' && e.name !== 'end'), collection.events))
+      try {
+        run = readTrace(text);
+      } catch (error) {
+        fail(`The collection's own run reported a trace this page cannot read: ${error.message}`);
+        return;
+      }
+      if (collection && !sameEvents(run.events, collection.events))
         notes.push('The collection.trace opened is not what this page\'s program reports on this input; the page\'s run is shown.');
     } else if (collection) {
-      events = collection.events;
+      run = collection;
       notes.push('The collection\'s run comes from the collection.trace opened: this page could not run its program.');
     } else {
       fail('The collection\'s traced program did not run to its end on this input, so there is nothing to hold your trace against.');
@@ -143,7 +152,7 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     }
     let result;
     try {
-      result = compareRuns(program.name, events, yours.events);
+      result = compareRuns(program.name, run, yours);
     } catch (error) {
       fail(`Your trace could not be compared: ${error.message}`);
       return;
@@ -155,8 +164,8 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     const box = element('div');
     ui.side.append(box);
     const [t, y] = await Promise.all([
-      openWatch(watch, { program: program.name, subsystem: program.subsystem, events, input: input.value }),
-      openWatch(box, { program: program.name, events: yours.events, idPrefix: 'yours-',
+      openWatch(watch, { program: program.name, subsystem: program.subsystem, events: withEnd(run), input: input.value }),
+      openWatch(box, { program: program.name, events: withEnd(yours), idPrefix: 'yours-',
         sourceName: source ? source.name : '', sourceText: source ? source.text : null }),
     ]);
     if (mineToken !== token) return;

@@ -1,0 +1,210 @@
+// Browser tests of a learner's own trace beside the collection's run, through
+// the real page: the files are set on #your-trace as a learner opens them.
+//
+//   node --test web/test/yours.test.js     (after the wasm build)
+//
+// The tables are the shared ones of tests/traces (TRACE_TABLES, by default the
+// tree's), read by the judge's reader too:
+// - readers.tsv: every good trace opens, every bad one is named by the line
+//   and the words the judge's reader gives, and nothing of it is drawn;
+// - parting.tsv: a learner's trace of a planted fault, the collection's trace
+//   and the input; the page names the first parting step in the judge's
+//   words, marks what differs with data-differs, and #first-difference stands
+//   both sides at that step.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test, before, after } = require('node:test');
+const { chromium } = require('playwright-core');
+const { serve } = require('../serve.js');
+const { CHROMIUM } = require('./browser.js');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const SITE = path.resolve(process.env.SITE_DIR || path.join(ROOT, 'build-wasm', 'site'));
+const TABLES = path.resolve(process.env.TRACE_TABLES || path.join(ROOT, 'tests', 'traces'));
+
+// The rows of a table, comments left out, split at tabs.
+const rows = (file) => fs.readFileSync(file, 'latin1').split('\n').filter((row) => row && !row.startsWith('#')).map((row) => row.split('\t'));
+const file = (name, dir) => ({ name, mimeType: 'text/plain', buffer: fs.readFileSync(path.join(dir, name)) });
+
+let server, browser, page, origin;
+const pageErrors = [];
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(SITE, 'yours.js')), `no yours.js in ${SITE}: build the wasm preset first`);
+  assert.ok(CHROMIUM, 'no chromium on PATH');
+  server = await serve(SITE, 0);
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox'] });
+  page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  page.on('request', (request) => {
+    if (!request.url().startsWith(origin)) pageErrors.push(`a request beyond the page's origin: ${request.url()}`);
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// What the page shows after a trace was opened: its error, whether it asks
+// for the input, and whether anything of either side is drawn.
+const shown = () => page.evaluate(() => {
+  const error = document.getElementById('your-trace-error');
+  const yours = document.querySelector('[data-side="yours"]');
+  return {
+    error: error.hidden ? null : error.textContent,
+    asks: !document.getElementById('use-box').hidden,
+    drawn: !yours.hidden || yours.children.length > 0 || !document.getElementById('watch').hidden,
+  };
+});
+
+async function settle() {
+  await page.waitForFunction(() => !document.getElementById('your-trace-error').hidden ||
+    !document.getElementById('use-box').hidden || !document.getElementById('your-comparison').hidden);
+}
+
+test('every trace of the shared readers table: a good one opens, a bad one is named by its line and nothing is drawn', async (t) => {
+  const table = path.join(TABLES, 'readers.tsv');
+  if (!fs.existsSync(table)) {
+    if (process.env.CI === 'true') assert.fail(`no ${table}`);
+    return t.skip(`no ${table}`);
+  }
+  await page.goto(`${origin}/?program=subsequence_menu`);
+  let good = 0, bad = 0;
+  for (const [name, line, message] of rows(table)) {
+    // Opened as a learner's own trace, by its own name (never input.txt or collection.trace).
+    const trace = { ...file(name, path.join(TABLES, 'readers')), name: 'yours.trace' };
+    await page.setInputFiles('#your-trace', [trace]);
+    await settle();
+    const now = await shown();
+    if (line === 'ok') {
+      good += 1;
+      assert.equal(now.error, null, `${name} is a good trace`);
+      assert.ok(now.asks, `${name}: the page asks for the input of a trace that came alone`);
+    } else {
+      bad += 1;
+      assert.equal(now.error, `yours.trace: line ${line}: ${message}`, name);
+      assert.equal(now.asks, false, `${name}: nothing more is asked`);
+      assert.equal(now.drawn, false, `${name}: nothing is drawn`);
+    }
+  }
+  t.diagnostic(`${good} good and ${bad} bad traces`);
+});
+
+test('a trace beyond the page\'s bounds is refused by its line, and the collection\'s own traces read as they are', async () => {
+  await page.goto(`${origin}/?program=subsequence_menu`);
+  const big = (events) => `trace trace.cpp:113 frog_hops 1\n${'result a.cpp:1 7\n'.repeat(events)}end trace.cpp:123 ${events} ${events}\n`;
+  for (const [label, text, expected] of [
+    ['one event past the bound', big(100001), 'line 100002: more than 100000 events'],
+    ['a file past 16 MiB', `trace trace.cpp:113 frog_hops 1\n${`result a.cpp:1 ${'7'.repeat(60000)}\n`.repeat(300)}`,
+      'line 281: the trace is larger than 16777216 bytes'],
+  ]) {
+    await page.setInputFiles('#your-trace', [{ name: 'yours.trace', mimeType: 'text/plain', buffer: Buffer.from(text, 'latin1') }]);
+    await settle();
+    const now = await shown();
+    assert.equal(now.error, `yours.trace: ${expected}`, label);
+    assert.equal(now.drawn, false, label);
+  }
+  await page.setInputFiles('#your-trace', [{ name: 'yours.trace', mimeType: 'text/plain', buffer: Buffer.from(big(100000), 'latin1') }]);
+  await settle();
+  assert.equal((await shown()).error, null, 'a trace of 100,000 events opens');
+});
+
+// The first parting step of each planted fault, through the three files
+// exercise_check --trace-out writes.
+test('each planted fault: the first parting step in the judge\'s words, what differs marked, both sides stood there', async (t) => {
+  const table = path.join(TABLES, 'parting.tsv');
+  if (!fs.existsSync(table)) {
+    if (process.env.CI === 'true') assert.fail(`no ${table}`);
+    return t.skip(`no ${table}`);
+  }
+  const dir = path.join(TABLES, 'parting');
+  for (const [name, program, inputFile, collectionFile, yourFile, words] of rows(table)) {
+    await t.test(name, async () => {
+      await page.goto(`${origin}/?program=${program}`);
+      await page.setInputFiles('#your-trace', [
+        { ...file(yourFile, dir), name: 'yours.trace' },
+        { ...file(collectionFile, dir), name: 'collection.trace' },
+        { ...file(inputFile, dir), name: 'input.txt' },
+      ]);
+      await page.waitForFunction(() => !document.getElementById('your-trace-error').hidden ||
+        (!document.getElementById('your-comparison').hidden && document.querySelector('[data-side="yours"] .step-count')),
+      null, { timeout: 60000 });
+      assert.equal(await page.$eval('#your-trace-error', (node) => (node.hidden ? null : node.textContent)), null);
+      assert.equal(await page.inputValue('#program'), program);
+      assert.equal(await page.inputValue('#input'), fs.readFileSync(path.join(dir, inputFile), 'utf8'));
+      assert.equal(await page.textContent('#difference-text'), `First difference: ${words}.`);
+      // The page's own run of the collection's program reports the trace given.
+      const notes = await page.$$eval('#difference-notes li', (items) => items.map((item) => item.textContent));
+      assert.ok(!notes.some((note) => note.includes('is not what')), notes.join(' | '));
+
+      // Each side has its own controls; the collection's keep the page's ids.
+      const sides = await page.evaluate(() => ['yours', 'collection'].map((side) => {
+        const box = document.querySelector(`[data-side="${side}"]`);
+        return { forward: Boolean(box.querySelector('.step-forward')), id: (box.querySelector('.step-forward') || {}).id };
+      }));
+      assert.deepEqual(sides, [{ forward: true, id: 'yours-step-forward' }, { forward: true, id: 'step-forward' }]);
+
+      await page.click('#first-difference');
+      const at = await page.evaluate(() => ['yours', 'collection'].map((side) => {
+        const box = document.querySelector(`[data-side="${side}"]`);
+        return {
+          index: Number(box.querySelector('.step-index').textContent),
+          text: box.querySelector('.step-text').textContent,
+          differs: [...box.querySelectorAll('[data-differs]')].map((node) => node.dataset.vertex !== undefined ? `vertex ${node.dataset.vertex}`
+            : node.dataset.pos !== undefined ? `row ${node.dataset.pos}` : `cell ${node.dataset.row} ${node.dataset.col}`),
+          current: (box.querySelector('td.current, [data-current="true"]') || { dataset: {} }).dataset,
+        };
+      }));
+      const expected = EXPECTED[name];
+      if (!expected) return;
+      for (const [k, side] of [[0, 'yours'], [1, 'collection']]) {
+        assert.ok(at[k].index > 0, `${side}: stands at a step`);
+        assert.ok(at[k].text.includes(expected[side].words), `${side}: ${at[k].text}`);
+        assert.ok(at[k].differs.includes(expected[side].differs), `${side} marks ${expected[side].differs}: ${at[k].differs.join(', ')}`);
+      }
+    });
+  }
+});
+
+// Per planted fault: the words of the step each side stands at after
+// #first-difference, and an element marked data-differs there.
+const EXPECTED = {
+  'lcs-match-from-above': { yours: { words: 'T[2][1] = 2', differs: 'cell 2 1' }, collection: { words: 'T[2][1] = 1', differs: 'cell 2 1' } },
+  'editdis-base-row-zero': { yours: { words: 'T[0][1] = 0', differs: 'cell 0 1' }, collection: { words: 'T[0][1] = 1', differs: 'cell 0 1' } },
+  'knapsack-capacity-off-by-one': { yours: { words: 'T[2][29] = 160', differs: 'cell 2 29' }, collection: { words: 'T[2][29] = 100', differs: 'cell 2 29' } },
+  'dfs-neighbours-reversed': { yours: { words: 'Vertex 2 is printed', differs: 'vertex 2' }, collection: { words: 'Vertex 1 is printed', differs: 'vertex 1' } },
+  'jobs-ascending-profit': { yours: { words: 'Job 3', differs: 'row 3' }, collection: { words: 'Job 0', differs: 'row 0' } },
+  'fraction-by-value': { yours: { words: 'Item 2', differs: 'row 2' }, collection: { words: 'Item 0', differs: 'row 0' } },
+};
+
+test('a trace alone takes its input from the box once confirmed, and the learner\'s source shows beside its steps as text', async () => {
+  const dir = path.join(ROOT, 'tests', 'traces', 'parting');
+  await page.goto(`${origin}/?program=depth_walk`);
+  await page.fill('#input', fs.readFileSync(path.join(dir, 'dfs-neighbours-reversed.input.txt'), 'utf8'));
+  await page.setInputFiles('#your-trace', [file('dfs-neighbours-reversed.yours.trace', dir)]);
+  await page.waitForSelector('#use-box-input', { state: 'visible' });
+  assert.equal(await page.isHidden('[data-side="yours"]'), true, 'nothing is drawn before the input is confirmed');
+  await page.click('#use-box-input');
+  await page.waitForSelector('[data-side="yours"] .step-count', { state: 'attached', timeout: 60000 });
+  assert.equal(await page.isHidden('[data-side="yours"] .watch-source'), true, 'no source before one is opened');
+  const source = '// <b>my walk</b>\nint main() {\n' + '  step();\n'.repeat(50) + '}\n';
+  await page.setInputFiles('#your-source', [{ name: 'my_dfs.cpp', mimeType: 'text/plain', buffer: Buffer.from(source) }]);
+  await page.waitForSelector('[data-side="yours"] .watch-source .line');
+  assert.equal(await page.$eval('[data-side="yours"] .watch-source pre', (pre) => pre.textContent), source);
+  assert.equal(await page.$$eval('[data-side="yours"] .watch-source b', (nodes) => nodes.length), 0, 'text, never HTML');
+  await page.click('#first-difference');
+  assert.equal(await page.$eval('[data-side="yours"] .current-line', (node) => node.dataset.line), '45', 'the line of the step');
+  // The collection's controls step the collection's side only.
+  const before = await page.$eval('[data-side="yours"] .step-index', (node) => node.textContent);
+  await page.click('#step-forward');
+  assert.equal(await page.$eval('[data-side="yours"] .step-index', (node) => node.textContent), before);
+});
+
+test('no error and no request beyond the origin in the page', () => {
+  assert.deepEqual(pageErrors, []);
+});

@@ -13,7 +13,11 @@
 //
 // Address: ?program=<deliverable> opens that program with its example;
 // &input=<text> puts that text into the input instead (not run);
-// &grow-cap=<seconds> sets Grow's time cap (2 s by default).
+// &grow-cap=<seconds> sets Grow's time cap (2 s by default); &watch=1 runs the
+// traced build on that input and opens its view, on the round &round=<n> (the
+// last one without it) at the step &step=<k>. Stepping keeps `step` and `round`
+// in the address (replaced, not added to the history), so that #copy-link
+// hands out a link to the step shown; editing the input drops them.
 
 import { GROUPS, PROGRAMS, answerOf } from './programs.js';
 import { startRun, loadModule, loadExample, concat } from './run.js';
@@ -31,7 +35,7 @@ const ui = {
   comparison: $('comparison'), comparisonRows: $('comparison-rows'),
   growthSection: $('growth-section'), growth: $('growth'), growthChart: $('growth-chart'), growthShape: $('growth-shape'),
   growthLinear: $('growth-linear'),
-  watch: $('watch'),
+  watch: $('watch'), copyLink: $('copy-link'), linkBox: $('link-box'), linkField: $('link-field'),
 };
 
 const params = new URL(location.href).searchParams;
@@ -164,6 +168,7 @@ async function showRun(path, { trace } = {}) {
   ui.watch.hidden = true;  // a view of an earlier run would not show this one
   ui.watch.replaceChildren();
   yours.clear();
+  unlinkWatch();
   stdout.clear();
   stderr.clear();
   terminal.clear();
@@ -214,10 +219,10 @@ async function runOnce() {
 }
 
 // Watch: the traced build on the same input, shown as Run shows it (the same
-// output), then the steps it reported, drawn by watch.js inside #watch. The
-// view's code is loaded while the program runs; a site without it, or
-// without the traced build, says so.
-async function watch() {
+// output), then the steps it reported, drawn by watch.js inside #watch, on
+// `round` at `step` when given. The view's code is loaded while the program
+// runs; a site without it, or without the traced build, says so.
+async function watch({ round, step } = {}) {
   await stopCurrent();
   const program = PROGRAMS.get(ui.program.value);
   const input = ui.input.value;
@@ -233,7 +238,73 @@ async function watch() {
     return;
   }
   ui.watch.hidden = false;
-  openWatch(ui.watch, { program: program.name, subsystem: program.subsystem, traceText, input });
+  watchLinked = true;
+  setAddress({ program: program.name, input, watch: '1' });
+  await openWatch(ui.watch, {
+    program: program.name, subsystem: program.subsystem, traceText, input, round, step,
+    onStep: (shownRound, shownStep) => {
+      if (watchLinked) setAddressSoon({ round: String(shownRound), step: String(shownStep) });
+    },
+  });
+}
+
+// ---- The address ------------------------------------------------------------
+
+// Sets (or, for null, deletes) parameters of the address, with no history entry.
+function setAddress(changes) {
+  const url = new URL(location.href);
+  for (const [name, value] of Object.entries(changes)) {
+    if (value === null) url.searchParams.delete(name);
+    else url.searchParams.set(name, value);
+  }
+  if (url.href !== location.href) history.replaceState(null, '', url);
+}
+
+// The same at most every 250 ms, the last change kept: a view playing at 100
+// steps a second would otherwise replace the address faster than a browser allows.
+let addressChanges = {}, addressTimer = 0, addressAt = -Infinity;
+function setAddressSoon(changes) {
+  Object.assign(addressChanges, changes);
+  if (addressTimer) return;
+  const flush = () => {
+    addressTimer = 0;
+    addressAt = performance.now();
+    const pending = addressChanges;
+    addressChanges = {};
+    setAddress(pending);
+  };
+  const wait = 250 - (performance.now() - addressAt);
+  if (wait <= 0) flush();
+  else addressTimer = setTimeout(flush, wait);
+}
+
+// The view shown no longer belongs to the address: its input was edited, or
+// it is gone.
+let watchLinked = false;
+function unlinkWatch() {
+  watchLinked = false;
+  clearTimeout(addressTimer);
+  addressTimer = 0;
+  addressChanges = {};
+  setAddress({ watch: null, step: null, round: null });
+}
+
+// Copies the address, with the input as the box holds it, to the clipboard;
+// where the clipboard cannot be used, shows it in a field, selected.
+async function copyLink() {
+  setAddress({ program: ui.program.value, input: ui.input.value });
+  const link = location.href;
+  try {
+    await navigator.clipboard.writeText(link);
+    ui.linkBox.hidden = true;
+    ui.copyLink.textContent = 'Link copied';
+    setTimeout(() => { ui.copyLink.textContent = 'Copy link'; }, 2000);
+  } catch {
+    ui.linkField.value = link;
+    ui.linkBox.hidden = false;
+    ui.linkField.focus();
+    ui.linkField.select();
+  }
 }
 
 // The traced build of `program` on the input box, run and shown as Run shows
@@ -345,12 +416,11 @@ async function choose(name, { input = null } = {}) {
   ui.watch.hidden = true;
   ui.watch.replaceChildren();
   yours.clear();
+  ui.linkBox.hidden = true;
   linkGuide(program);
-  const url = new URL(location.href);
-  if (url.searchParams.get('program') !== name) {
-    url.searchParams.set('program', name);
-    url.searchParams.delete('input');
-    history.replaceState(null, '', url);
+  if (new URL(location.href).searchParams.get('program') !== name) {
+    unlinkWatch();
+    setAddress({ program: name, input: null });
   }
   loadModule(`bin/${name}`).catch(() => {});
   if (input !== null) {
@@ -401,6 +471,11 @@ ui.example.addEventListener('click', () => choose(ui.program.value));
 ui.compare.addEventListener('click', () => compareStrategies());
 ui.grow.addEventListener('click', () => grow());
 ui.watchButton.addEventListener('click', () => watch());
+ui.copyLink.addEventListener('click', () => copyLink());
+ui.input.addEventListener('input', () => {
+  ui.linkBox.hidden = true;
+  if (watchLinked || params.has('watch')) unlinkWatch();
+});
 ui.growthLinear.addEventListener('change', () => redrawGrowth());
 ui.visible.addEventListener('change', () => {
   stdout.render();
@@ -416,4 +491,8 @@ ui.input.addEventListener('keydown', (event) => {
 
 const asked = params.get('program');
 choose(PROGRAMS.has(asked) ? asked : GROUPS[0][2][0][0],
-       { input: PROGRAMS.has(asked) && params.has('input') ? params.get('input') : null });
+       { input: PROGRAMS.has(asked) && params.has('input') ? params.get('input') : null })
+  .then(() => {
+    if (PROGRAMS.has(asked) && params.get('watch') === '1')
+      watch({ round: params.get('round'), step: params.get('step') });
+  });

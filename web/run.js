@@ -40,7 +40,9 @@ export function loadExample(name) {
 
 // Starts one run of the module at `path` on the bytes `input`, ended after
 // `limitMs`. Handlers, all optional:
-//   onWrite(fd, bytes)            every write, as it happens;
+//   onWrite(fd, bytes)            what the program wrote to fd 1 or 2, in
+//                                 order, as the worker posts it (successive
+//                                 writes joined, every 16 ms or 64 KiB);
 //   onRead(from, length, written) every read of standard input (given `lines`:
 //                                 the program is then handed at most one line
 //                                 per read, as a terminal does): the bytes
@@ -66,8 +68,12 @@ export function startRun(path, input, limitMs, { onWrite, onRead, onTrace, lines
     if (!settle) return;
     worker = new Worker('worker.js');
     worker.onmessage = ({ data }) => {
-      if (data.kind === 'write') { if (onWrite) onWrite(data.fd, data.bytes); }
-      else if (data.kind === 'reads') { if (onRead) for (const [from, length, written] of data.reads) onRead(from, length, written); }
+      if (data.kind === 'output') {
+        for (const [fd, what] of data.items) {
+          if (fd !== 0) { if (onWrite) onWrite(fd, what); }
+          else if (onRead) for (const [from, length, written] of what) onRead(from, length, written);
+        }
+      }
       else if (data.kind === 'trace') { if (onTrace) onTrace(data.text); }
       else if (data.kind === 'end') finish({ status: data.status, ms: data.ms, crash: data.crash });
     };

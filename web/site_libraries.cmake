@@ -1,5 +1,5 @@
-# The libraries the practice page bundles, from web/node_modules (`npm ci` in
-# web/, versions locked in web/package-lock.json): each one's browser bundle and
+# The libraries the practice page bundles, from web/node_modules (versions
+# locked in web/package-lock.json): each one's browser bundle and
 # its LICENSE go to site/vendor/<library>/, so the page loads nothing from
 # elsewhere.
 #
@@ -7,6 +7,24 @@
 # parts of it that it loads as globals of their own.
 
 set(site_libraries d3-dispatch d3-quadtree d3-timer d3-force)
+
+# Configuring runs `npm ci` in web/ when web/node_modules is missing or older
+# than the lock file (web/npm_ci.cmake), and again whenever the lock changes.
+# OFF builds the site without the libraries: a view that needs one says so in
+# its place, and the rest of the page works.
+option(SITE_LIBRARIES "Bundle the practice site's libraries from web/node_modules (npm ci in web/ at configure time)" ON)
+if(NOT SITE_LIBRARIES)
+  message(STATUS "site libraries: off (-DSITE_LIBRARIES=OFF): the graph views say which library they lack")
+  add_custom_target(site_libraries ALL
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${site}/vendor
+    COMMENT "Site without libraries: no ${site}/vendor"
+    VERBATIM)
+  return()
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/npm_ci.cmake)
+find_program(NPM_EXECUTABLE NAMES npm)
+site_npm_ci(${CMAKE_CURRENT_SOURCE_DIR} "${NPM_EXECUTABLE}" ${CMAKE_BINARY_DIR}/npm-ci.log)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/package-lock.json)
 
 set(library_copies)
 set(library_files)

@@ -13,6 +13,7 @@
 
 import { parseTrace, rounds as splitRounds } from './trace_events.js';
 import { element, ensureStylesheet } from './dom.js';
+import { presentButton } from './present.js';
 
 // The view module of each program; a table program's recursion round is drawn
 // as a call tree instead.
@@ -94,7 +95,8 @@ function sourceLines(folder, file) {
 }
 
 // Builds the whole view inside `container` and returns its controller (the
-// tests and the page may use it; the page needs only that it opens).
+// tests and the page may use it). It opens on `round` (the last one when not
+// given or not there) at `step`, and calls onStep(round, step) at every move.
 //
 // Options beyond the run itself, for a second view beside the first (a
 // learner's own trace): `events`, the trace already read (trace_read.js)
@@ -102,7 +104,9 @@ function sourceLines(folder, file) {
 // (each control also has a class of the same word, so that a side finds its
 // own); `sourceName` and `sourceText`, a source to show instead of the
 // program's own files (without it and without `subsystem`, no source pane).
-export async function openWatch(container, { program, subsystem, traceText, input, events, idPrefix = '', sourceName = '', sourceText = null } = {}) {
+export async function openWatch(container, {
+  program, subsystem, traceText, input, round, step, onStep, events, idPrefix = '', sourceName = '', sourceText = null,
+} = {}) {
   ensureStyles(BASE, program);
   if (stoppers.has(container)) stoppers.get(container)();
   container.replaceChildren();
@@ -145,7 +149,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   const index = element('span', { ...named('step-index') }, '0');
   const count = element('span', { ...named('step-count') }, '0');
   counter.append('Step ', index, ' of ', count);
-  controls.append(roundField, back, play, forward, speedField, slider, counter);
+  controls.append(roundField, back, play, forward, speedField, slider, counter, presentButton(container));
   root.append(controls);
 
   // Predict: shown for views that can say which cell comes next.
@@ -271,6 +275,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     showSource(locOf(step ? step.loc : steps[0] && steps[0].loc));
     preparePredict();
     markDiffering();
+    if (onStep) onStep(Number(roundSelect.value), k);
   }
 
   // ---- Differences from another run ----------------------------------------
@@ -396,6 +401,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
       slider.max = '0';
       count.textContent = '0';
       go(0);
+      stepText.textContent = '';
       return;
     }
     if (mine !== token) return;
@@ -443,7 +449,8 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
 
   stoppers.set(container, () => { token += 1; stopPlaying(); });
   if (sourceText !== null) setSource(sourceName, sourceText);
-  await openRound(rounds[rounds.length - 1].index);
+  await openRound(Number(round) || rounds[rounds.length - 1].index);
+  if (step) go(Number(step));
   return {
     rounds: rounds.length, total, sent,
     get steps() { return steps; },

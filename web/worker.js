@@ -5,43 +5,84 @@
 // program's runtime script (bin/<deliverable>.js, or bin/trace/<deliverable>.js
 // for the traced build), its compiled WebAssembly.Module, the bytes of standard
 // input (an ArrayBuffer), and two switches. The worker answers with
-//   { kind: 'write', fd, bytes }      for every write of the program, as it
-//                                     happens, so what was written before a
-//                                     stop stays with the page;
-//   { kind: 'reads', reads }          given `lines`: the reads of standard input
-//                                     since the last message, each handed at
-//                                     most one line as a terminal would, as
+//   { kind: 'output', items }         the program's writes and reads in the
+//                                     order they happened: [1 or 2, bytes] for
+//                                     what it wrote to that stream (successive
+//                                     writes to one stream joined), and, given
+//                                     `lines`, [0, reads] for its reads of
+//                                     standard input, each handed at most one
+//                                     line as a terminal would, as
 //                                     [from, length, written]: the bytes
 //                                     input[from, from + length) and how many
 //                                     bytes the program had written (both
-//                                     streams) before. Posted before the next
-//                                     write and before the end, so that the
-//                                     order of reads and writes is kept while a
-//                                     program reading many lines costs the page
-//                                     few messages;
+//                                     streams) before;
 //   { kind: 'trace', text }           given `trace`, for every batch of events
 //                                     the traced build reports (Module.traceBatch);
 //   { kind: 'end', status, ms, crash } once: the exit status, the time from the
 //                                     start of main to the end, and for a run
 //                                     that crashed (status 134) the reason.
+//
+// Output is posted at a write once 64 KiB have gathered or 16 ms have passed
+// since the last post, at a read of standard input (a dialogue's prompt then
+// shows before the program goes on, as a terminal shows it), and at the end:
+// a million short lines cost the page a few hundred messages, not a million.
+// A run ended from outside (Stop, the time limit) loses what it wrote since
+// the last post, at most 16 ms of its writing.
 'use strict';
+
+const POST_BYTES = 1 << 16;
+const POST_MS = 16;
 
 self.onmessage = (event) => {
   const { script, module, input, lines, trace } = event.data;
   let started = 0;
   let written = 0;
-  let reads = [];
   let ended = false;
 
-  function postReads() {
-    if (reads.length) postMessage({ kind: 'reads', reads });
-    reads = [];
+  // What is not yet posted: `items` in order, the last of them possibly still
+  // open as `pieces` of one stream, `reads` not yet closed into an item.
+  let items = [], transfer = [], pieces = [], piecesFd = 0, piecesBytes = 0, reads = null;
+  let gathered = 0, lastPost = -Infinity;
+
+  function closePieces() {
+    if (!pieces.length) return;
+    let bytes = pieces[0];
+    if (pieces.length > 1) {
+      bytes = new Uint8Array(piecesBytes);
+      let at = 0;
+      for (const piece of pieces) { bytes.set(piece, at); at += piece.length; }
+    }
+    items.push([piecesFd, bytes]);
+    transfer.push(bytes.buffer);
+    pieces = [];
+    piecesBytes = 0;
+  }
+
+  function post() {
+    closePieces();
+    reads = null;
+    if (items.length) postMessage({ kind: 'output', items }, transfer);
+    items = [];
+    transfer = [];
+    gathered = 0;
+    lastPost = performance.now();
+  }
+
+  function write(fd, bytes) {
+    reads = null;
+    if (pieces.length && piecesFd !== fd) closePieces();
+    piecesFd = fd;
+    pieces.push(bytes);
+    piecesBytes += bytes.length;
+    written += bytes.length;
+    gathered += bytes.length;
+    if (gathered >= POST_BYTES || performance.now() - lastPost >= POST_MS) post();
   }
 
   function end(status, crash) {
     if (ended) return;
     ended = true;
-    postReads();
+    post();
     postMessage({ kind: 'end', status, ms: performance.now() - started, crash });
   }
 
@@ -49,19 +90,22 @@ self.onmessage = (event) => {
     stdinBytes: new Uint8Array(input),
     stdinLines: Boolean(lines),
     onStdinRead(from, length) {
-      reads.push([from, length, written]);
+      if (lines) {
+        if (!reads) {
+          closePieces();
+          reads = [];
+          items.push([0, reads]);
+        }
+        reads.push([from, length, written]);
+      }
+      if (gathered) post();
     },
     writeBytes(fd, bytes) {
-      postReads();
-      written += bytes.length;
-      postMessage({ kind: 'write', fd, bytes }, [bytes.buffer]);
+      write(fd, bytes);
       return 0;
     },
     printErr(text) {
-      const bytes = new TextEncoder().encode(text + '\n');
-      postReads();
-      written += bytes.length;
-      postMessage({ kind: 'write', fd: 2, bytes }, [bytes.buffer]);
+      write(2, new TextEncoder().encode(text + '\n'));
     },
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(module, imports).then(
@@ -82,7 +126,6 @@ self.onmessage = (event) => {
     },
   };
   if (trace) self.Module.traceBatch = (text) => { postMessage({ kind: 'trace', text: String(text) }); };
-  if (!lines) delete self.Module.onStdinRead;
   self.onerror = (message) => end(134, String(message));
 
   importScripts(script);

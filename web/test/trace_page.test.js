@@ -45,7 +45,7 @@ function runInWorker(folder, program, input) {
     let trace = '';
     const ended = new Promise((resolve) => {
       worker.onmessage = ({ data }) => {
-        if (data.kind === 'write' && data.fd === 1) bytes.push(...data.bytes);
+        if (data.kind === 'output') for (const [fd, what] of data.items) if (fd === 1) bytes.push(...what);
         if (data.kind === 'trace') trace += data.text;
         if (data.kind === 'end') resolve(data);
       };

@@ -12,14 +12,13 @@
 // Stepping is incremental: every step is applied or undone by itself, so show(k)
 // costs the steps between the shown one and k, and only the vertices, edges and
 // cells those steps touched are redrawn.
-import '../vendor/d3-dispatch/d3-dispatch.min.js';
-import '../vendor/d3-quadtree/d3-quadtree.min.js';
-import '../vendor/d3-timer/d3-timer.min.js';
-import '../vendor/d3-force/d3-force.min.js';
 import { text } from '../trace_events.js';
 import { element, svgElement, ensureStylesheet } from '../dom.js';
+import { loadLibraries, missingNotice } from './libraries.js';
 
-const d3 = globalThis.d3;
+// The layout's libraries; a site without them draws no graph (the island grid needs none).
+const libraries = await loadLibraries(['d3-dispatch', 'd3-quadtree', 'd3-timer', 'd3-force']);
+const d3 = libraries.d3;
 const COLOURS = 6;           // component colours in graph.css, reused in turn
 const LAYOUT_LIMIT = 400;    // above this many vertices they sit on a grid, unlaid
 const EDGE_LIMIT = 4000;     // above this many distinct edges none is drawn
@@ -41,6 +40,10 @@ export function createView(container, round, context) {
   ensureStylesheet(new URL('./graph.css', import.meta.url).href);
   const events = stepEvents(round);
   if (context.program === 'island_tally') return createGridView(container, events, context);
+  if (libraries.missing.length) {
+    container.append(missingNotice('graph view', libraries.missing));
+    return { steps: [], show() {} };
+  }
   return createGraphView(container, events, context);
 }
 

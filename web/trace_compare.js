@@ -18,8 +18,7 @@
 // Besides the words, the result says where each side stands at the parting
 // (its event, for the views to step to) and what differs there (selectors of
 // the views' elements, marked data-differs).
-import { prepareRounds } from './watch.js';
-import { text } from './trace_events.js';
+import { text, prepareRounds } from './trace_events.js';
 
 const esc = (value) => String(value).replace(/["\\]/g, '\\$&');
 const cellSelector = (table, i, j) => `[data-table="${esc(table)}"][data-row="${i}"][data-col="${j}"]`;
@@ -57,49 +56,58 @@ function roundsOf(events) {
 
 // ---- Tables ----------------------------------------------------------------
 
+// The cells of a table by key: an array up to a few million cells, else a map.
+function cellStore(size) {
+  if (size > 1 << 22) return new Map();
+  const cells = new Array(size);
+  return { get: (key) => cells[key], has: (key) => cells[key] !== undefined, set: (key, cell) => { cells[key] = cell; } };
+}
+
+// The tables of a round, each cell's last write kept by its key i * cols + j
+// (the reader has held every index inside its table), `order` the keys in
+// the order of their first writing.
 function tablesOf(round) {
   const tables = [];
-  const byName = (name) => tables.find((t) => t.name === name);
+  let last = null;   // the table of the event before: most events name the same one
+  const byName = (name) => (last && last.name === name ? last : (last = tables.find((t) => t.name === name)));
   round.events.forEach((e, k) => {
     const f = e.fields;
     if (e.name === 'table') {
+      last = null;
       const name = text(f[0]);
       const known = tables.findIndex((t) => t.name === name);
       if (known >= 0) tables.splice(known, 1);
-      tables.push({ name, rows: num(f[1]), cols: num(f[2]), declared: k, cells: new Map(), order: [], fill: null });
+      const [rows, cols] = [num(f[1]), num(f[2])];
+      tables.push({ name, rows, cols, declared: k, cells: cellStore(rows * cols), order: [], fill: null });
       return;
     }
     if (e.name !== 'fill' && e.name !== 'cell') return;
     const t = byName(text(f[0]));
     if (!t) return;
-    const value = (i, j) => {
-      const cell = t.cells.get(`${i} ${j}`);
-      return cell ? cell.value : t.fill;
-    };
     if (e.name === 'fill') {
       t.fill = num(f[1]);
       if (t.rows * t.cols > FILLED_CELLS) return;
-      for (let i = 0; i < t.rows; i += 1)
-        for (let j = 0; j < t.cols; j += 1) {
-          const key = `${i} ${j}`;
-          const old = t.cells.get(key);
-          if (!old) t.order.push([i, j]);
-          t.cells.set(key, { value: num(f[1]), how: '', reads: [], at: k, event: e, filled: true });
-        }
+      const filled = { value: t.fill, how: '', reads: [], at: k, event: e, filled: true };
+      for (let key = 0; key < t.rows * t.cols; key += 1) {
+        if (!t.cells.has(key)) t.order.push(key);
+        t.cells.set(key, filled);
+      }
       return;
     }
-    const [i, j] = [num(f[1]), num(f[2])];
+    const key = num(f[1]) * t.cols + num(f[2]);
     const cell = { value: num(f[3]), how: text(f[4]), reads: [], at: k, event: e, filled: false };
     for (let r = 5; r + 1 < f.length; r += 2) {
-      const at = [num(f[r]), num(f[r + 1])];
-      cell.reads.push({ at, value: value(...at) });
+      const [i, j] = [num(f[r]), num(f[r + 1])];
+      const read = t.cells.get(i * t.cols + j);
+      cell.reads.push({ at: [i, j], value: read ? read.value : t.fill });
     }
-    if (!t.cells.has(`${i} ${j}`)) t.order.push([i, j]);
-    t.cells.set(`${i} ${j}`, cell);
+    if (!t.cells.has(key)) t.order.push(key);
+    t.cells.set(key, cell);
   });
   for (const t of tables) {
-    t.find = (i, j) => t.cells.get(`${i} ${j}`) || null;
+    t.find = (i, j) => t.cells.get(i * t.cols + j) || null;
     t.value = (i, j) => { const c = t.find(i, j); return c ? c.value : t.fill; };
+    t.index = (key) => [Math.floor(key / t.cols), key % t.cols];
   }
   return tables;
 }
@@ -128,7 +136,7 @@ function partsAt(coll, mine, m, at) {
   return v !== c.value;
 }
 
-const partings = (coll, mine, m) => coll.order.reduce((count, at) => count + (partsAt(coll, mine, m, at) ? 1 : 0), 0);
+const partings = (coll, mine, m) => coll.order.reduce((count, key) => count + (partsAt(coll, mine, m, coll.index(key)) ? 1 : 0), 0);
 
 function valuesOf(t, row, index) {
   const count = row ? t.cols : t.rows;
@@ -203,7 +211,8 @@ function compareTable(coll, mine, notes) {
   const { m, words: shapeWords } = mapTables(coll, mine);
   const differs = { collection: [], yours: [] };
   let found = none();
-  for (const at of coll.order) {
+  for (const key of coll.order) {
+    const at = coll.index(key);
     if (!partsAt(coll, mine, m, at)) continue;
     const y = yoursOf(m, at, coll, mine);
     differs.collection.push(cellSelector(coll.name, ...at));

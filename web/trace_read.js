@@ -124,7 +124,7 @@ function parseLine(line) {
   return { name, file: where.slice(0, colon), line: Number(where.slice(colon + 1)), fields: raw, numbers };
 }
 
-const decoded = (field) => (field === '%' ? '' : field.replace(/%([0-9A-F]{2})/g, (_, hex) => String.fromCharCode(parseInt(hex, 16))));
+const decoded = (field) => (field === '%' ? '' : !field.includes('%') ? field : field.replace(/%([0-9A-F]{2})/g, (_, hex) => String.fromCharCode(parseInt(hex, 16))));
 
 // What the lines declared so far: tables, the graph, the open calls.
 class Declared {
@@ -184,11 +184,12 @@ class Declared {
   }
 }
 
-// The bytes as a string of one character per byte.
+// The bytes as a string of one character per byte. The decoder behind the
+// label 'latin1' (windows-1252) gives some bytes above 0x7F other characters,
+// but each stays one character of its own above 0x7E, which is all the reader
+// asks of them: such a byte is never in a good trace.
 function byteString(bytes) {
-  let out = '';
-  for (let at = 0; at < bytes.length; at += 0x8000) out += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
-  return out;
+  return new TextDecoder('latin1').decode(bytes);
 }
 
 // Reads a whole trace file, given as its bytes (Uint8Array; a file's first

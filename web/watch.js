@@ -11,7 +11,9 @@
 // from the program's own report. Everything the program reported goes into the
 // page as text, never as HTML.
 
-import { parseTrace, rounds as splitRounds } from './trace_events.js';
+import { parseTrace, prepareRounds } from './trace_events.js';
+
+export { prepareRounds };
 import { element, ensureStylesheet } from './dom.js';
 import { presentButton } from './present.js';
 
@@ -36,33 +38,6 @@ export function viewModuleFor(program, round) {
   const hasCells = round.events.some((event) => event.name === 'cell' || event.name === 'hit');
   const hasCalls = round.events.some((event) => event.name === 'call');
   return round.strategy === 'recursion' || (!hasCells && hasCalls) ? './views/calltree.js' : './views/table.js';
-}
-
-// The rounds to show, the events the trace holds in all and those it sent.
-// Declarations made before the first round (a table of the whole run, its
-// headers) belong to every round; a leading part that holds only the "trace"
-// line is no round of its own.
-export function prepareRounds(events) {
-  let total = null, sent = null;
-  const kept = [];
-  for (const event of events) {
-    if (event.name === 'end') {
-      total = Number(event.fields[0]);
-      sent = Number(event.fields[1]);
-    } else if (event.name !== 'trace') {
-      kept.push(event);
-    }
-  }
-  const hasRound = kept.some((event) => event.name === 'round');
-  let list = splitRounds(kept);
-  if (hasRound && kept[0].name !== 'round') {
-    const prelude = list.shift().events;
-    list = list.map((round, k) => ({ ...round, index: k + 1, events: prelude.concat(round.events) }));
-  }
-  if (!list.length) list = [{ index: 1, strategy: '', events: [] }];
-  if (sent === null) sent = events.length;  // a trace without its last line: what arrived
-  if (total === null) total = sent;
-  return { rounds: list, total, sent };
 }
 
 // "file:line" or { file, line } as { file, line }.
@@ -149,7 +124,9 @@ export async function openWatch(container, {
   const index = element('span', { ...named('step-index') }, '0');
   const count = element('span', { ...named('step-count') }, '0');
   counter.append('Step ', index, ' of ', count);
-  controls.append(roundField, back, play, forward, speedField, slider, counter, presentButton(container));
+  controls.append(roundField, back, play, forward, speedField, slider, counter);
+  // Present lays the page's own view over the window; a second view beside it has none.
+  if (!idPrefix) controls.append(presentButton(container));
   root.append(controls);
 
   // Predict: shown for views that can say which cell comes next.

@@ -16,6 +16,7 @@ import { readTrace, MOST_BYTES } from './trace_read.js';
 import { compareRuns } from './trace_compare.js';
 import { openWatch } from './watch.js';
 import { element } from './dom.js';
+import { startRun } from './run.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -118,11 +119,37 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     }
   }
 
+  // The collection's run: a collection.trace opened is drawn at once, then
+  // checked against this page's own run of the traced program on the input
+  // (run quietly, the views staying; #your-comparison's data-checked says
+  // how it went); without one, the page runs the program as Watch does.
   async function compare() {
     if (!pending) return;
     const { yours, collection, program } = pending;
     const mineToken = ++token;
     ui.useBox.hidden = true;
+    ui.comparison.removeAttribute('data-checked');
+    if (collection) {
+      if (!(await draw(program, yours, collection, [], mineToken))) return;
+      const text = await quietRun(program, input.value);
+      if (mineToken !== token) return;
+      let run = null;
+      try {
+        run = text === null ? null : readTrace(text);
+      } catch {
+        run = null;
+      }
+      if (!run) {
+        ui.notes.append(element('li', {}, 'This page could not run the collection\'s program on this input: its side is the collection.trace opened.'));
+        ui.comparison.setAttribute('data-checked', 'not run');
+      } else if (!sameEvents(run.events, collection.events)) {
+        await draw(program, yours, run, ['The collection.trace opened is not what this page\'s program reports on this input; the page\'s own run is shown.'], mineToken);
+        ui.comparison.setAttribute('data-checked', 'differs');
+      } else {
+        ui.comparison.setAttribute('data-checked', 'same');
+      }
+      return;
+    }
     busy = true;
     let text = null;
     try {
@@ -132,30 +159,39 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
       busy = false;
     }
     if (mineToken !== token) return;
-    let run;
-    const notes = [];
-    if (text !== null) {
-      try {
-        run = readTrace(text);
-      } catch (error) {
-        fail(`The collection's own run reported a trace this page cannot read: ${error.message}`);
-        return;
-      }
-      if (collection && !sameEvents(run.events, collection.events))
-        notes.push('The collection.trace opened is not what this page\'s program reports on this input; the page\'s run is shown.');
-    } else if (collection) {
-      run = collection;
-      notes.push('The collection\'s run comes from the collection.trace opened: this page could not run its program.');
-    } else {
+    if (text === null) {
       fail('The collection\'s traced program did not run to its end on this input, so there is nothing to hold your trace against.');
       return;
     }
+    let run;
+    try {
+      run = readTrace(text);
+    } catch (error) {
+      fail(`The collection's own run reported a trace this page cannot read: ${error.message}`);
+      return;
+    }
+    await draw(program, yours, run, [], mineToken);
+  }
+
+  // The traced program on `text`, its output not shown: the trace it
+  // reported, or null when it did not run to its end.
+  function quietRun(program, text) {
+    const batches = [];
+    const seconds = Number($('limit') ? $('limit').value : 10);
+    const run = startRun(`bin/trace/${program.name}`, new TextEncoder().encode(text), seconds > 0 ? seconds * 1000 : 10000,
+                         { trace: true, onTrace: (batch) => batches.push(batch) });
+    return run.done.then((result) => (result.stopped || result.crash ? null : batches.join('')));
+  }
+
+  // Both sides drawn, the comparison named and marked; false when nothing
+  // could be drawn (said on the page) or another file came meanwhile.
+  async function draw(program, yours, run, notes, mineToken) {
     let result;
     try {
       result = compareRuns(program.name, run, yours);
     } catch (error) {
       fail(`Your trace could not be compared: ${error.message}`);
-      return;
+      return false;
     }
     watch.hidden = false;
     watch.setAttribute('data-comparing', '');
@@ -163,12 +199,11 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     ui.side.replaceChildren(element('h3', {}, 'Yours'));
     const box = element('div');
     ui.side.append(box);
-    const [t, y] = await Promise.all([
-      openWatch(watch, { program: program.name, subsystem: program.subsystem, events: withEnd(run), input: input.value }),
-      openWatch(box, { program: program.name, events: withEnd(yours), idPrefix: 'yours-',
-        sourceName: source ? source.name : '', sourceText: source ? source.text : null }),
-    ]);
-    if (mineToken !== token) return;
+    // The learner's side first: the view opened last is the one Present shows.
+    const y = await openWatch(box, { program: program.name, events: withEnd(yours), idPrefix: 'yours-',
+      sourceName: source ? source.name : '', sourceText: source ? source.text : null });
+    const t = await openWatch(watch, { program: program.name, subsystem: program.subsystem, events: withEnd(run), input: input.value });
+    if (mineToken !== token) return false;
     theirs = t;
     mine = y;
     watch.prepend(element('h3', {}, 'The collection\'s'));
@@ -184,6 +219,7 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
       ui.words.textContent = 'Your run and the collection\'s agree at every step compared.';
       ui.first.hidden = true;
     }
+    return true;
   }
 
   async function toFirstDifference() {

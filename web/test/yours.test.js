@@ -139,8 +139,8 @@ test('each planted fault: the first parting step in the judge\'s words, what dif
       assert.equal(await page.inputValue('#input'), fs.readFileSync(path.join(dir, inputFile), 'utf8'));
       assert.equal(await page.textContent('#difference-text'), `First difference: ${words}.`);
       // The page's own run of the collection's program reports the trace given.
-      const notes = await page.$$eval('#difference-notes li', (items) => items.map((item) => item.textContent));
-      assert.ok(!notes.some((note) => note.includes('is not what')), notes.join(' | '));
+      await page.waitForSelector('#your-comparison[data-checked]', { state: 'attached', timeout: 60000 });
+      assert.equal(await page.getAttribute('#your-comparison', 'data-checked'), 'same');
 
       // Each side has its own controls; the collection's keep the page's ids.
       const sides = await page.evaluate(() => ['yours', 'collection'].map((side) => {
@@ -169,6 +169,24 @@ test('each planted fault: the first parting step in the judge\'s words, what dif
       }
     });
   }
+});
+
+test('a collection.trace that is not what the page\'s own run reports gives way to that run', async () => {
+  const dir = path.join(TABLES, 'parting');
+  if (!fs.existsSync(path.join(dir, 'lcs-match-from-above.yours.trace'))) return;
+  const [row] = rows(path.join(TABLES, 'parting.tsv')).filter(([name]) => name === 'lcs-match-from-above');
+  // The collection's T[2][1] written as the learner's 2: the runs would agree.
+  const forged = fs.readFileSync(path.join(dir, row[3]), 'latin1').replace(/^(cell \S+ T 2 1 )1 /m, '$12 ');
+  await page.goto(`${origin}/?program=subsequence_menu`);
+  await page.setInputFiles('#your-trace', [
+    { ...file(row[4], dir), name: 'yours.trace' },
+    { name: 'collection.trace', mimeType: 'text/plain', buffer: Buffer.from(forged, 'latin1') },
+    { ...file(row[2], dir), name: 'input.txt' },
+  ]);
+  await page.waitForSelector('#your-comparison[data-checked]', { state: 'attached', timeout: 60000 });
+  assert.equal(await page.getAttribute('#your-comparison', 'data-checked'), 'differs');
+  assert.equal(await page.textContent('#difference-text'), `First difference: ${row[5]}.`);
+  assert.match(await page.textContent('#difference-notes'), /is not what this page's program reports/);
 });
 
 // Per planted fault: the words of the step each side stands at after
@@ -203,6 +221,19 @@ test('a trace alone takes its input from the box once confirmed, and the learner
   const before = await page.$eval('[data-side="yours"] .step-index', (node) => node.textContent);
   await page.click('#step-forward');
   assert.equal(await page.$eval('[data-side="yours"] .step-index', (node) => node.textContent), before);
+  // Present shows the collection's side; the learner's has no button of its own.
+  assert.equal(await page.$$eval('[data-side="yours"] .present, [data-side="yours"] #present', (nodes) => nodes.length), 0);
+  await page.click('#present');
+  assert.equal(await page.$eval('[data-side="collection"]', (node) => node.classList.contains('presenting')), true);
+  await page.keyboard.press('Escape');
+  // On a phone both sides stand one above the other, and the page never scrolls sideways.
+  await page.setViewportSize({ width: 390, height: 800 });
+  try {
+    const [scroll, client] = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+    assert.ok(scroll <= client, `page ${scroll} px wide in ${client}`);
+  } finally {
+    await page.setViewportSize({ width: 1400, height: 900 });
+  }
 });
 
 test('no error and no request beyond the origin in the page', () => {

@@ -31,9 +31,12 @@ const SHOWN_VALUES = 12;         // values of a border row or column shown
 // "A", "A and B", "A, B and C".
 const listed = (parts) => parts.map((part, k) => (k === 0 ? '' : k + 1 === parts.length ? ' and ' : ', ') + part).join('');
 const cellName = (table, i, j) => `${table}[${i}][${j}]`;
-const none = () => ({ at: Infinity, step: '' });
+// A parting found, or none; `compared`: both traces had steps of its kind.
+const none = (compared = false) => ({ at: Infinity, step: '', compared });
 function keepEarliest(best, found) {
-  return found.step && found.at < best.at ? found : best;
+  const compared = best.compared || found.compared;
+  const kept = found.step && found.at < best.at ? found : best;
+  return { ...kept, compared };
 }
 
 // Rounds as the judge splits them: a first round of what comes before any
@@ -136,7 +139,16 @@ function partsAt(coll, mine, m, at) {
   return v !== c.value;
 }
 
-const partings = (coll, mine, m) => coll.order.reduce((count, key) => count + (partsAt(coll, mine, m, coll.index(key)) ? 1 : 0), 0);
+// The cells on which a mapping finds the learner's table agreeing with the collection's.
+function agreements(coll, mine, m) {
+  let count = 0;
+  for (const key of coll.order) {
+    const y = yoursOf(m, coll.index(key), coll, mine);
+    const v = y ? mine.value(...y) : null;
+    if (v !== null && v === coll.cells.get(key).value) count += 1;
+  }
+  return count;
+}
 
 function valuesOf(t, row, index) {
   const count = row ? t.cols : t.rows;
@@ -164,12 +176,13 @@ function mapTables(coll, mine) {
   }
   const rowShort = mine.rows === coll.rows - 1, colShort = mine.cols === coll.cols - 1;
   if ((rowShort || mine.rows === coll.rows) && (colShort || mine.cols === coll.cols)) {
-    let fewest = Infinity;
+    // The shift under which most cells agree; a border row or column first on a tie.
+    let most = -1;
     for (let di = rowShort ? 1 : 0; di >= 0; di -= 1)
       for (let dj = colShort ? 1 : 0; dj >= 0; dj -= 1) {
         const m = { kind: 'shift', di, dj, explained: true };
-        const count = partings(coll, mine, m);
-        if (count < fewest) { fewest = count; best = m; }
+        const count = agreements(coll, mine, m);
+        if (count > most) { most = count; best = m; }
       }
     const borders = [];
     if (rowShort) {
@@ -221,8 +234,12 @@ function compareTable(coll, mine, notes) {
     const c = coll.find(...at);
     let step = cellName(coll.name, ...at);
     if (y[0] !== at[0] || y[1] !== at[1] || mine.name !== coll.name) step += ` (your ${cellName(mine.name, ...y)})`;
-    const own = mine.find(...y);
-    step += own ? `: yours ${own.value}, the collection's ${c.value}` : `: you never write it, the collection's ${c.value}`;
+    let own = mine.find(...y);
+    if (own && own.filled) own = null;   // made with the fill, never written
+    if (own) step += `: yours ${own.value}`;
+    else if (mine.fill !== null) step += `: you never write it (it keeps your fill, ${mine.fill})`;
+    else step += ': you never write it';
+    step += `, the collection's ${c.value}`;
     let why = c.filled ? `the fill of ${coll.name}` : howWords(c, '', coll.name);
     const ownWhy = own ? howWords(own, 'your ', mine.name) : '';
     if (ownWhy) why += (why ? '; yours: ' : 'yours: ') + ownWhy;
@@ -248,7 +265,7 @@ function compareTables(coll, mine, notes) {
       notes.push(`your table ${y.name} is not one the collection's trace has; it is left out`);
       continue;
     }
-    best = keepEarliest(best, compareTable(match, y, notes));
+    best = keepEarliest(best, { ...compareTable(match, y, notes), compared: true });
   }
   return best;
 }
@@ -285,12 +302,13 @@ function compareCalls(coll, mine, collTrace, mineTrace, notes) {
     else notes.push(`your function ${f} is not one the collection's trace has; its calls are left out`);
   }
   const a = callsOf(coll, keptTheirs), b = callsOf(mine, keptYours);
+  const compared = a.steps.length > 0 && b.steps.length > 0;
   const stackA = [], stackB = [];
   const nameOf = (e, learner) => (learner ? asTheirs.get(text(e.fields[0])) : text(e.fields[0]));
   for (let k = 0; ; k += 1) {
     const sa = a.steps[k], sb = b.steps[k];
     const ea = sa ? sa.e : null, eb = sb ? sb.e : null;
-    if (!ea && !eb) return none();
+    if (!ea && !eb) return none(compared);
     if (ea && eb && ea.name === eb.name) {
       if (ea.name === 'call' && nameOf(ea, false) === nameOf(eb, true) && argsOf(ea).join() === argsOf(eb).join()) {
         stackA.push({ fn: nameOf(ea, false), args: argsOf(ea), call: sa.call });
@@ -331,8 +349,13 @@ function compareCalls(coll, mine, collTrace, mineTrace, notes) {
       else if (stackA.length) differs.collection.push(callSelector(stackA[stackA.length - 1].call));
       if (eb && eb.name === 'call') differs.yours.push(callSelector(sb.call));
       else if (stackB.length) differs.yours.push(callSelector(stackB[stackB.length - 1].call));
+      // A return of a memo hit: its cell, for a round drawn as its table.
+      for (const [e, index, r, list] of [[ea, ia, coll, differs.collection], [eb, ib, mine, differs.yours]]) {
+        const before = e && e.name === 'return' && index > 0 ? r.events[index - 1] : null;
+        if (before && before.name === 'hit') list.push(cellSelector(text(before.fields[0]), num(before.fields[1]), num(before.fields[2])));
+      }
     }
-    return { at: ia, step: step + counts, collection: ea, yours: eb, differs };
+    return { at: ia, step: step + counts, collection: ea, yours: eb, differs, compared };
   }
 }
 
@@ -384,7 +407,7 @@ function compareWalks(program, coll, mine) {
   const vertexOf = (e) => e.fields[e.name === 'component' ? 1 : 0];
   for (let k = 0; ; k += 1) {
     const ea = a[k] ? a[k].e : null, eb = b[k] ? b[k].e : null;
-    if (!ea && !eb) return none();
+    if (!ea && !eb) return none(true);
     if (ea && eb && ea.name === eb.name && ea.fields.map(Number).join() === eb.fields.map(Number).join()) {
       ca.step(ea);
       cb.step(eb);
@@ -393,7 +416,7 @@ function compareWalks(program, coll, mine) {
     const what = program === 'depth_walk' ? 'stack' : 'queue';
     const step = `step ${k + 1} of the walk: the collection's ${walkWords(ea, program, ca)}, yours ${walkWords(eb, program, cb)}; ` +
       `the ${what} just before: the collection's ${ca.shown()}, yours ${cb.shown()}`;
-    return { at: ea ? a[k].k : coll.events.length, step, collection: ea, yours: eb,
+    return { at: ea ? a[k].k : coll.events.length, step, collection: ea, yours: eb, compared: true,
       differs: { collection: ea ? [`[data-vertex="${num(vertexOf(ea))}"]`] : [], yours: eb ? [`[data-vertex="${num(vertexOf(eb))}"]`] : [] } };
   }
 }
@@ -517,10 +540,10 @@ function compareGreedy(program, coll, mine) {
   const a = casesOf(coll), b = casesOf(mine);
   if (!b.some((c) => c.decisions.length)) return none();
   for (let k = 0; k < a.length && k < b.length; k += 1) {
-    const found = compareCase(program, a[k], b[k]);
+    const found = { ...compareCase(program, a[k], b[k]), compared: true };
     if (found.step) return found;
   }
-  return none();
+  return none(a.length > 0 && b.length > 0);
 }
 
 // ---- Everything else, event by event ----------------------------------------
@@ -536,18 +559,48 @@ function compareOthers(program, coll, mine) {
   const a = eventsNamed(coll, names), b = eventsNamed(mine, names);
   for (let k = 0; ; k += 1) {
     const ea = a[k] ? a[k].e : null, eb = b[k] ? b[k].e : null;
-    if (!ea && !eb) return none();
+    if (!ea && !eb) return none(true);
     if (ea && eb && ea.name === eb.name && ea.fields.join(' ') === eb.fields.join(' ')) continue;
     const step = `event ${k + 1} of the kinds both report: the collection's ${eventWords(ea)}, yours ${eventWords(eb)}`;
     const item = (round, e) => `li[data-step="${round.events.indexOf(e) + 1}"]`;
-    return { at: ea ? a[k].k : coll.events.length, step, collection: ea, yours: eb,
+    return { at: ea ? a[k].k : coll.events.length, step, collection: ea, yours: eb, compared: true,
       differs: { collection: ea ? [item(coll, ea)] : [], yours: eb ? [item(mine, eb)] : [] } };
   }
 }
 
 // ---- One round against another ----------------------------------------------
 
-const OF_TABLES = new Set(['table', 'fill', 'label', 'cell', 'answer']);
+// The events each program of the collection reports (docs/trace.md), and
+// `result` anywhere (a learner may report what it prints wherever it prints);
+// for a name not among them, those its round has.
+const VOCABULARY = {
+  subsequence_menu: 'table label cell hit answer call return',
+  edit_distance_menu: 'table label cell hit answer call return',
+  knapsack_menu: 'table fill label cell hit answer call return',
+  fibonacci_menu: 'table cell hit answer call return',
+  coin_ways_menu: 'table label cell answer call return',
+  min_coins: 'table fill label cell coin answer',
+  frog_hops: 'table label cell answer result',
+  breadth_walk: 'graph edge component push visit',
+  depth_walk: 'graph edge component visit pop',
+  hop_distance: 'graph edge distance push pop',
+  matrix_links: 'table cell edge neighbour',
+  island_tally: 'table cell count corner',
+  job_deadlines: 'case item slot noslot result',
+  fraction_fill: 'case item whole cut result',
+  activity_pick: 'case item pick skip result',
+  least_number: 'case digit result',
+  quirky_add: 'digit result',
+  tie_ranks: 'item group',
+  vote_tally: 'pair vote tally result',
+  interval_chains: 'scan match result',
+  string_ops: 'op',
+  char_overlap: 'count add result',
+};
+function vocabulary(program, coll) {
+  if (!VOCABULARY[program]) return namesOf(coll);
+  return new Set([...VOCABULARY[program].split(' '), 'result']);
+}
 
 function compareRounds(program, coll, mine, collTrace, mineTrace, notes) {
   let best = none();
@@ -556,9 +609,9 @@ function compareRounds(program, coll, mine, collTrace, mineTrace, notes) {
   best = keepEarliest(best, compareWalks(program, coll, mine));
   best = keepEarliest(best, compareGreedy(program, coll, mine));
   best = keepEarliest(best, compareOthers(program, coll, mine));
-  const theirs = namesOf(coll);
-  const unknown = [...namesOf(mine)].sort().filter((n) => !theirs.has(n) && !(OF_TABLES.has(n) && !theirs.has('table')));
-  if (unknown.length) notes.push(`your trace has events the collection's does not (${listed(unknown)}); they are left out`);
+  const theirs = vocabulary(program, coll);
+  const unknown = [...namesOf(mine)].sort().filter((n) => !theirs.has(n));
+  if (unknown.length) notes.push(`your trace has events the collection's ${program} does not report (${listed(unknown)}); they are left out`);
   return best;
 }
 
@@ -570,7 +623,7 @@ function viewRound(viewRounds, event) {
 }
 
 // Compares the learner's trace with the collection's (both as trace_read.js
-// reads them: { events, total, sent }). Returns { notes, parting }, parting
+// reads them: { events, total, sent }). Returns { notes, compared, parting }, parting
 // null when the runs agree, else { words, collection: { round, event },
 // yours: { round, event }, differs: { collection, yours } }, the rounds those
 // of watch.js's views, differs a Map from such a round to selectors.
@@ -581,9 +634,11 @@ export function compareRuns(program, collectionTrace, yourTrace) {
     : [[theirs.rounds[0], mine.rounds[0]]];
   const viewsOf = (events) => prepareRounds(events).rounds;
   const theirViews = viewsOf(collectionTrace.events), myViews = viewsOf(yourTrace.events);
+  let compared = false;
   for (let k = 0; k < pairs.length; k += 1) {
     const [c, y] = pairs[k];
     const found = compareRounds(program, c, y, collectionTrace, yourTrace, notes);
+    compared = compared || found.compared;
     if (!found.step) continue;
     const words = pairs.length > 1 && theirs.has ? `round ${k + 1} (${c.strategy}): ${found.step}` : found.step;
     // Where a side has no event of its own at the parting, it stands at the
@@ -594,6 +649,7 @@ export function compareRuns(program, collectionTrace, yourTrace) {
     const yr = viewRound(myViews, yourEvent) || myViews[myViews.length - 1].index;
     return {
       notes,
+      compared: true,
       parting: {
         words,
         collection: { round: cr, event: collectionEvent },
@@ -602,5 +658,5 @@ export function compareRuns(program, collectionTrace, yourTrace) {
       },
     };
   }
-  return { notes, parting: null };
+  return { notes, compared, parting: null };
 }

@@ -200,23 +200,28 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     const box = element('div');
     ui.side.append(box);
     // The learner's side first: the view opened last is the one Present shows.
+    const given = source;
     const y = await openWatch(box, { program: program.name, events: withEnd(yours), idPrefix: 'yours-',
-      sourceName: source ? source.name : '', sourceText: source ? source.text : null });
+      sourceName: given ? given.name : '', sourceText: given ? given.text : null });
     const t = await openWatch(watch, { program: program.name, subsystem: program.subsystem, events: withEnd(run), input: input.value });
     if (mineToken !== token) return false;
     theirs = t;
     mine = y;
+    if (source !== given) mine.setSource(source.name, source.text);   // opened while the views were drawn
     watch.prepend(element('h3', {}, 'The collection\'s'));
     parting = result.parting;
     ui.notes.replaceChildren(...result.notes.concat(notes).map((note) => element('li', {}, note)));
     ui.comparison.hidden = false;
+    // The judge's words for the same runs (its "first parting step:" line).
     if (parting) {
-      ui.words.textContent = `First difference: ${parting.words}.`;
+      ui.words.textContent = `First parting step: ${parting.words}`;
       ui.first.hidden = false;
       theirs.markDiffers(parting.differs.collection);
       mine.markDiffers(parting.differs.yours);
     } else {
-      ui.words.textContent = 'Your run and the collection\'s agree at every step compared.';
+      ui.words.textContent = result.compared
+        ? 'First parting step: none; your trace agrees with the collection\'s to its end'
+        : 'First parting step: not found: your trace reports no step of a kind that the collection\'s run reports';
       ui.first.hidden = true;
     }
     return true;

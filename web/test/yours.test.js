@@ -137,7 +137,8 @@ test('each planted fault: the first parting step in the judge\'s words, what dif
       assert.equal(await page.$eval('#your-trace-error', (node) => (node.hidden ? null : node.textContent)), null);
       assert.equal(await page.inputValue('#program'), program);
       assert.equal(await page.inputValue('#input'), fs.readFileSync(path.join(dir, inputFile), 'utf8'));
-      assert.equal(await page.textContent('#difference-text'), `First difference: ${words}.`);
+      assert.equal(await page.textContent('#difference-text'),
+        `First parting step: ${words || 'none; your trace agrees with the collection\'s to its end'}`);
       // The page's own run of the collection's program reports the trace given.
       await page.waitForSelector('#your-comparison[data-checked]', { state: 'attached', timeout: 60000 });
       assert.equal(await page.getAttribute('#your-comparison', 'data-checked'), 'same');
@@ -149,6 +150,11 @@ test('each planted fault: the first parting step in the judge\'s words, what dif
       }));
       assert.deepEqual(sides, [{ forward: true, id: 'yours-step-forward' }, { forward: true, id: 'step-forward' }]);
 
+      if (!words) {
+        assert.equal(await page.isHidden('#first-difference'), true);
+        assert.equal(await page.$$eval('[data-differs]', (nodes) => nodes.length), 0, 'nothing marked where the runs agree');
+        return;
+      }
       await page.click('#first-difference');
       const at = await page.evaluate(() => ['yours', 'collection'].map((side) => {
         const box = document.querySelector(`[data-side="${side}"]`);
@@ -157,15 +163,16 @@ test('each planted fault: the first parting step in the judge\'s words, what dif
           text: box.querySelector('.step-text').textContent,
           differs: [...box.querySelectorAll('[data-differs]')].map((node) => node.dataset.vertex !== undefined ? `vertex ${node.dataset.vertex}`
             : node.dataset.pos !== undefined ? `row ${node.dataset.pos}` : `cell ${node.dataset.row} ${node.dataset.col}`),
-          current: (box.querySelector('td.current, [data-current="true"]') || { dataset: {} }).dataset,
         };
       }));
       const expected = EXPECTED[name];
       if (!expected) return;
       for (const [k, side] of [[0, 'yours'], [1, 'collection']]) {
+        if (!expected[side]) continue;
+        const [words, differs] = expected[side];
         assert.ok(at[k].index > 0, `${side}: stands at a step`);
-        assert.ok(at[k].text.includes(expected[side].words), `${side}: ${at[k].text}`);
-        assert.ok(at[k].differs.includes(expected[side].differs), `${side} marks ${expected[side].differs}: ${at[k].differs.join(', ')}`);
+        assert.ok(at[k].text.includes(words), `${side}: ${at[k].text}`);
+        assert.ok(at[k].differs.includes(differs), `${side} marks ${differs}: ${at[k].differs.join(', ')}`);
       }
     });
   }
@@ -173,8 +180,8 @@ test('each planted fault: the first parting step in the judge\'s words, what dif
 
 test('a collection.trace that is not what the page\'s own run reports gives way to that run', async () => {
   const dir = path.join(TABLES, 'parting');
-  if (!fs.existsSync(path.join(dir, 'lcs-match-from-above.yours.trace'))) return;
-  const [row] = rows(path.join(TABLES, 'parting.tsv')).filter(([name]) => name === 'lcs-match-from-above');
+  const [row] = rows(path.join(TABLES, 'parting.tsv')).filter(([name]) => name === 'lcs_match_from_above');
+  assert.ok(row, 'parting.tsv has lcs_match_from_above');
   // The collection's T[2][1] written as the learner's 2: the runs would agree.
   const forged = fs.readFileSync(path.join(dir, row[3]), 'latin1').replace(/^(cell \S+ T 2 1 )1 /m, '$12 ');
   await page.goto(`${origin}/?program=subsequence_menu`);
@@ -185,26 +192,35 @@ test('a collection.trace that is not what the page\'s own run reports gives way 
   ]);
   await page.waitForSelector('#your-comparison[data-checked]', { state: 'attached', timeout: 60000 });
   assert.equal(await page.getAttribute('#your-comparison', 'data-checked'), 'differs');
-  assert.equal(await page.textContent('#difference-text'), `First difference: ${row[5]}.`);
+  assert.equal(await page.textContent('#difference-text'), `First parting step: ${row[5]}`);
   assert.match(await page.textContent('#difference-notes'), /is not what this page's program reports/);
 });
 
-// Per planted fault: the words of the step each side stands at after
-// #first-difference, and an element marked data-differs there.
+// Per planted fault of parting.tsv: the words of the step each side stands
+// at after #first-difference, and an element marked data-differs there (a
+// side left out stands wherever its view puts it).
 const EXPECTED = {
-  'lcs-match-from-above': { yours: { words: 'T[2][1] = 2', differs: 'cell 2 1' }, collection: { words: 'T[2][1] = 1', differs: 'cell 2 1' } },
-  'editdis-base-row-zero': { yours: { words: 'T[0][1] = 0', differs: 'cell 0 1' }, collection: { words: 'T[0][1] = 1', differs: 'cell 0 1' } },
-  'knapsack-capacity-off-by-one': { yours: { words: 'T[2][29] = 160', differs: 'cell 2 29' }, collection: { words: 'T[2][29] = 100', differs: 'cell 2 29' } },
-  'dfs-neighbours-reversed': { yours: { words: 'Vertex 2 is printed', differs: 'vertex 2' }, collection: { words: 'Vertex 1 is printed', differs: 'vertex 1' } },
-  'jobs-ascending-profit': { yours: { words: 'Job 3', differs: 'row 3' }, collection: { words: 'Job 0', differs: 'row 0' } },
-  'fraction-by-value': { yours: { words: 'Item 2', differs: 'row 2' }, collection: { words: 'Item 0', differs: 'row 0' } },
+  lcs_match_from_above: { yours: ['T[2][1] = 2', 'cell 2 1'], collection: ['T[2][1] = 1', 'cell 2 1'] },
+  lcs_0_based: { yours: ['T[1][0] = 0', 'cell 1 0'], collection: ['T[2][1] = ', 'cell 2 1'] },
+  edit_distance_base_row_at_0: { yours: ['', 'cell 0 1'], collection: ['T[0][1] = 1', 'cell 0 1'] },
+  knapsack_capacity_off_by_one: { yours: ['', 'cell 1 3'], collection: ['T[1][3] = 10', 'cell 1 3'] },
+  coin_ways_orderings: { yours: ['ways[3] = ', 'cell 0 3'], collection: ['T[3][2] = ', 'cell 3 2'] },
+  fibonacci_never_stores: { collection: ['mem[2] = 1 is known already', 'cell 0 2'] },
+  depth_walk_neighbours_reversed: { yours: ['Vertex 2 is printed', 'vertex 2'], collection: ['Vertex 1 is printed', 'vertex 1'] },
+  breadth_walk_queued_twice: { yours: ['Vertex 2 is reached', 'vertex 2'], collection: ['Vertex 2 leaves the front', 'vertex 2'] },
+  job_deadlines_ascending_profit: { collection: ['Job 0 (deadline 1, profit 20) takes slot 0', 'row 0'] },
+  // Matched by item: the same item stands at another position of the learner's list.
+  fraction_fill_by_value: { yours: ['Item 1 (weight 5, value 15) does not fit whole', 'row 1'], collection: ['Item 0 (weight 5, value 15) fits', 'row 0'] },
+  activity_pick_py: { yours: ['Activity 1 (start 2, finish 3) overlaps', 'row 1'], collection: ['Activity 1 (start 2, finish 3) is picked', 'row 1'] },
 };
 
 test('a trace alone takes its input from the box once confirmed, and the learner\'s source shows beside its steps as text', async () => {
-  const dir = path.join(ROOT, 'tests', 'traces', 'parting');
+  const dir = path.join(TABLES, 'parting');
+  const [, , inputFile, , yourFile] = rows(path.join(TABLES, 'parting.tsv')).find(([name]) => name === 'depth_walk_neighbours_reversed');
+  const yours = fs.readFileSync(path.join(dir, yourFile), 'latin1');
   await page.goto(`${origin}/?program=depth_walk`);
-  await page.fill('#input', fs.readFileSync(path.join(dir, 'dfs-neighbours-reversed.input.txt'), 'utf8'));
-  await page.setInputFiles('#your-trace', [file('dfs-neighbours-reversed.yours.trace', dir)]);
+  await page.fill('#input', fs.readFileSync(path.join(dir, inputFile), 'utf8'));
+  await page.setInputFiles('#your-trace', [file(yourFile, dir)]);
   await page.waitForSelector('#use-box-input', { state: 'visible' });
   assert.equal(await page.isHidden('[data-side="yours"]'), true, 'nothing is drawn before the input is confirmed');
   await page.click('#use-box-input');
@@ -216,7 +232,8 @@ test('a trace alone takes its input from the box once confirmed, and the learner
   assert.equal(await page.$eval('[data-side="yours"] .watch-source pre', (pre) => pre.textContent), source);
   assert.equal(await page.$$eval('[data-side="yours"] .watch-source b', (nodes) => nodes.length), 0, 'text, never HTML');
   await page.click('#first-difference');
-  assert.equal(await page.$eval('[data-side="yours"] .current-line', (node) => node.dataset.line), '45', 'the line of the step');
+  // The learner's parting step is their visit of 2: its line is lit.
+  assert.equal(await page.$eval('[data-side="yours"] .current-line', (node) => node.dataset.line), /^visit \S+:(\d+) 2$/m.exec(yours)[1]);
   // The collection's controls step the collection's side only.
   const before = await page.$eval('[data-side="yours"] .step-index', (node) => node.textContent);
   await page.click('#step-forward');

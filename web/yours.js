@@ -212,6 +212,9 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     parting = result.parting;
     ui.notes.replaceChildren(...result.notes.concat(notes).map((note) => element('li', {}, note)));
     ui.comparison.hidden = false;
+    // The comparison and both views in sight, wherever the learner opened the files from.
+    if (ui.comparison.getBoundingClientRect().top < 0 || ui.comparison.getBoundingClientRect().top > innerHeight / 2)
+      ui.comparison.scrollIntoView({ block: 'start' });
     // The judge's words for the same runs (its "first parting step:" line).
     if (parting) {
       ui.words.textContent = `First parting step: ${parting.words}`;

@@ -12,10 +12,11 @@
 // page as text, never as HTML.
 
 import { parseTrace, prepareRounds } from './trace_events.js';
-
-export { prepareRounds };
 import { element, ensureStylesheet } from './dom.js';
 import { presentButton } from './present.js';
+
+// The rounds of a trace as the views show them (trace_events.js).
+export { prepareRounds };
 
 // The view module of each program; a table program's recursion round is drawn
 // as a call tree instead.
@@ -277,10 +278,12 @@ export async function openWatch(container, {
   async function goToEvent(number, event) {
     if (shownRound !== number) await openRound(number);
     const round = rounds.find((r) => r.index === number);
-    const at = round ? round.events.indexOf(event) : -1;
     let target = steps.findIndex((step) => step.event === event) + 1;
-    if (target === 0 && at >= 0)
-      target = steps.reduce((best, step, n) => (round.events.indexOf(step.event) <= at ? n + 1 : best), 0);
+    if (target === 0 && round) {
+      const position = new Map(round.events.map((e, n) => [e, n]));
+      const at = position.has(event) ? position.get(event) : -1;
+      steps.forEach((step, n) => { if (position.get(step.event) <= at) target = n + 1; });
+    }
     stopPlaying();
     go(target);
   }

@@ -40,6 +40,7 @@ before(async () => {
   browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox'] });
   page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
   page.on('pageerror', (error) => pageErrors.push(error.message));
+  page.on('crash', () => pageErrors.push('the page crashed'));
   page.on('request', (request) => {
     if (!request.url().startsWith(origin)) pageErrors.push(`a request beyond the page's origin: ${request.url()}`);
   });
@@ -112,6 +113,28 @@ test('a trace beyond the page\'s bounds is refused by its line, and the collecti
   await page.setInputFiles('#your-trace', [{ name: 'yours.trace', mimeType: 'text/plain', buffer: Buffer.from(big(100000), 'latin1') }]);
   await settle();
   assert.equal((await shown()).error, null, 'a trace of 100,000 events opens');
+});
+
+test('a learner\'s recursion 50,000 calls deep is drawn, stepped to its end and back, and the page lives', async () => {
+  const depth = 49999;
+  const lines = ['trace trace.cpp:113 fibonacci_menu 1', 'round my_fib.cpp:1 1 recursion'];
+  for (let d = 0; d < depth; d += 1) lines.push(`call my_fib.cpp:2 recfib ${d} ${depth - d}`);
+  for (let d = depth - 1; d >= 0; d -= 1) lines.push(`return my_fib.cpp:3 recfib ${d} 1`);
+  lines.push(`end trace.cpp:123 ${lines.length - 1} ${lines.length - 1}`);
+  await page.goto(`${origin}/?program=fibonacci_menu`);
+  await page.fill('#input', '5 3\n');
+  await page.setInputFiles('#your-trace', [{ name: 'yours.trace', mimeType: 'text/plain', buffer: Buffer.from(`${lines.join('\n')}\n`) }]);
+  await page.click('#use-box-input');
+  await page.waitForSelector('#your-comparison:not([hidden])', { timeout: 60000 });
+  assert.match(await page.textContent('#difference-text'), /yours calls recfib\(49999\); calls: yours 49999, the collection's 15$/);
+  for (const to of ['max', '0']) {
+    await page.$eval('[data-side="yours"] .slider', (slider, to) => {
+      slider.value = to === 'max' ? slider.max : to;
+      slider.dispatchEvent(new Event('input', { bubbles: true }));
+    }, to);
+  }
+  assert.equal(await page.$eval('[data-side="yours"] .step-count', (node) => node.textContent), String(2 * depth));
+  assert.equal(await page.$eval('[data-side="yours"] .step-index', (node) => node.textContent), '0');
 });
 
 // The first parting step of each planted fault, through the three files

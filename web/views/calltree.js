@@ -11,6 +11,10 @@
 import { element } from '../dom.js';
 
 const MOST_NODES = 4000;
+// Lists nest no deeper than this: a call below it is listed beside its caller
+// (its depth still in data-depth and in the step's words), since a browser
+// cannot lay out lists nested thousands deep.
+const MOST_LEVELS = 200;
 
 // "3,2" as the program's call reads: reclcs(3, 2).
 const callText = (fn, args) => `${fn}(${args.split(',').join(', ')})`;
@@ -69,7 +73,10 @@ export function createView(container, round, context = {}) {
     call.node = li;
     call.label = label;
     const parent = call.parent >= 0 ? calls[call.parent] : null;
-    if (parent && parent.node) {
+    call.level = parent && parent.node ? Math.min(parent.level + 1, MOST_LEVELS) : 0;
+    if (parent && parent.node && parent.level === MOST_LEVELS) {
+      parent.node.parentNode.append(li);
+    } else if (parent && parent.node) {
       if (!parent.children) parent.node.append(parent.children = element('ul'));
       parent.children.append(li);
     } else {

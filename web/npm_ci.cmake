@@ -6,7 +6,7 @@
 # node_modules is missing or older than the lock file (npm writes
 # node_modules/.package-lock.json at every install), its output kept in
 # <log file>. A failure stops configuring with one line that names the command
-# to run by hand.
+# to run by hand (indented, so that CMake prints it unwrapped).
 #
 # Also a script, for its test: cmake -DWEB_DIR=<dir> -DNPM=<npm> -DLOG=<file> -P web/npm_ci.cmake
 
@@ -23,7 +23,7 @@ function(site_npm_ci web_dir npm log)
   endif()
   set(command "npm ci --no-audit --no-fund")
   if(NOT npm)
-    message(FATAL_ERROR "site libraries: web/node_modules is ${why} and npm is not on PATH: install Node's npm and "
+    message(FATAL_ERROR " site libraries: web/node_modules is ${why} and npm is not on PATH: install Node's npm and "
                         "run `${command}` in ${web_dir}, or configure with -DSITE_LIBRARIES=OFF")
   endif()
   message(STATUS "site libraries: web/node_modules is ${why}: ${command} in ${web_dir}")
@@ -32,7 +32,7 @@ function(site_npm_ci web_dir npm log)
                   RESULT_VARIABLE status
                   OUTPUT_FILE ${log} ERROR_FILE ${log})
   if(NOT status EQUAL 0 OR NOT EXISTS ${installed})
-    message(FATAL_ERROR "site libraries: `${command}` in ${web_dir} failed (its output: ${log}); run it there, "
+    message(FATAL_ERROR " site libraries: `${command}` in ${web_dir} failed (its output: ${log}); run it there, "
                         "or configure with -DSITE_LIBRARIES=OFF")
   endif()
 endfunction()

@@ -418,10 +418,8 @@ async function choose(name, { input = null } = {}) {
   yours.clear();
   ui.linkBox.hidden = true;
   linkGuide(program);
-  if (new URL(location.href).searchParams.get('program') !== name) {
-    unlinkWatch();
-    setAddress({ program: name, input: null });
-  }
+  unlinkWatch();
+  setAddress({ program: name, input });
   loadModule(`bin/${name}`).catch(() => {});
   if (input !== null) {
     ui.input.value = input;

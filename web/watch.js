@@ -430,7 +430,7 @@ export async function openWatch(container, {
   stoppers.set(container, () => { token += 1; stopPlaying(); });
   if (sourceText !== null) setSource(sourceName, sourceText);
   await openRound(Number(round) || rounds[rounds.length - 1].index);
-  if (step) go(Number(step));
+  if (Number(step) > 0) go(Math.floor(Number(step)));
   return {
     rounds: rounds.length, total, sent,
     get steps() { return steps; },

@@ -23,15 +23,19 @@
 //                                     that crashed (status 134) the reason.
 //
 // Output is posted at a write once 64 KiB have gathered or 16 ms have passed
-// since the last post, at a read of standard input (a dialogue's prompt then
-// shows before the program goes on, as a terminal shows it), and at the end:
-// a million short lines cost the page a few hundred messages, not a million.
-// A run ended from outside (Stop, the time limit) loses what it wrote since
-// the last post, at most 16 ms of its writing.
+// since the last post, and at the end: a million short lines cost the page a
+// few hundred messages, not a million. A read of standard input posts what is
+// pending too, so that a dialogue's prompt shows before the program goes on
+// (as a terminal shows it), as long as such posts average at most one a
+// millisecond after the first 64: a program that reads a line and writes one,
+// a hundred thousand times, is then batched like the rest. A run ended from
+// outside (Stop, the time limit) loses what it wrote since the last post, at
+// most 16 ms of its writing.
 'use strict';
 
 const POST_BYTES = 1 << 16;
 const POST_MS = 16;
+const READ_POSTS_FREE = 64;
 
 self.onmessage = (event) => {
   const { script, module, input, lines, trace } = event.data;
@@ -42,7 +46,7 @@ self.onmessage = (event) => {
   // What is not yet posted: `items` in order, the last of them possibly still
   // open as `pieces` of one stream, `reads` not yet closed into an item.
   let items = [], transfer = [], pieces = [], piecesFd = 0, piecesBytes = 0, reads = null;
-  let gathered = 0, lastPost = -Infinity;
+  let gathered = 0, lastPost = -Infinity, readPosts = 0;
 
   function closePieces() {
     if (!pieces.length) return;
@@ -98,7 +102,10 @@ self.onmessage = (event) => {
         }
         reads.push([from, length, written]);
       }
-      if (gathered) post();
+      if (gathered && readPosts < READ_POSTS_FREE + (performance.now() - started)) {
+        readPosts += 1;
+        post();
+      }
     },
     writeBytes(fd, bytes) {
       write(fd, bytes);

@@ -41,8 +41,9 @@ export function createView(container, round, context) {
   const events = stepEvents(round);
   if (context.program === 'island_tally') return createGridView(container, events, context);
   if (libraries.missing.length) {
+    // The steps in words and their source lines still go on; only the drawing is missing.
     container.append(missingNotice('graph view', libraries.missing));
-    return { steps: [], show() {} };
+    return { steps: events.map((event) => ({ text: describeGraphStep(event, context.program), loc: loc(event) })), show() {} };
   }
   return createGraphView(container, events, context);
 }

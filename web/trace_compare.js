@@ -40,7 +40,8 @@ function keepEarliest(best, found) {
 }
 
 // Rounds as the judge splits them: a first round of what comes before any
-// `round` line, unless that is empty.
+// `round` line, unless that is empty. A learner's trace with rounds against
+// the collection's without any is compared as one round.
 function roundsOf(events) {
   const rounds = [{ strategy: '', events: [] }];
   let has = false;
@@ -630,13 +631,21 @@ function viewRound(viewRounds, event) {
 export function compareRuns(program, collectionTrace, yourTrace) {
   const notes = [];
   const theirs = roundsOf(collectionTrace.events), mine = roundsOf(yourTrace.events);
-  const pairs = mine.has ? theirs.rounds.slice(0, mine.rounds.length).map((c, k) => [c, mine.rounds[k]])
-    : [[theirs.rounds[0], mine.rounds[0]]];
+  let pairs;
+  if (mine.has && !theirs.has) {
+    // The learner's rounds as one, where the collection's trace has none.
+    pairs = [[theirs.rounds[0], { strategy: '', events: mine.rounds.flatMap((round) => round.events) }]];
+  } else if (!mine.has) {
+    pairs = [[theirs.rounds[0], mine.rounds[0]]];
+  } else {
+    pairs = theirs.rounds.slice(0, mine.rounds.length).map((c, k) => [c, mine.rounds[k]]);
+  }
   const viewsOf = (events) => prepareRounds(events).rounds;
   const theirViews = viewsOf(collectionTrace.events), myViews = viewsOf(yourTrace.events);
   let compared = false;
   for (let k = 0; k < pairs.length; k += 1) {
     const [c, y] = pairs[k];
+    if (mine.has && theirs.has && c.strategy !== y.strategy) notes.push(`your round ${k + 1} is ${y.strategy}, the collection's ${c.strategy}`);
     const found = compareRounds(program, c, y, collectionTrace, yourTrace, notes);
     compared = compared || found.compared;
     if (!found.step) continue;

@@ -71,22 +71,20 @@ function cellStore(size) {
 // (the reader has held every index inside its table), `order` the keys in
 // the order of their first writing.
 function tablesOf(round) {
-  const tables = [];
-  let last = null;   // the table of the event before: most events name the same one
-  const byName = (name) => (last && last.name === name ? last : (last = tables.find((t) => t.name === name)));
+  // By name, in the order of their declaring (a table declared again starts
+  // afresh, last in the order).
+  const tables = new Map();
   round.events.forEach((e, k) => {
     const f = e.fields;
     if (e.name === 'table') {
-      last = null;
       const name = text(f[0]);
-      const known = tables.findIndex((t) => t.name === name);
-      if (known >= 0) tables.splice(known, 1);
+      tables.delete(name);
       const [rows, cols] = [num(f[1]), num(f[2])];
-      tables.push({ name, rows, cols, declared: k, cells: cellStore(rows * cols), order: [], fill: null });
+      tables.set(name, { name, rows, cols, declared: k, cells: cellStore(rows * cols), order: [], fill: null });
       return;
     }
     if (e.name !== 'fill' && e.name !== 'cell') return;
-    const t = byName(text(f[0]));
+    const t = tables.get(text(f[0]));
     if (!t) return;
     if (e.name === 'fill') {
       t.fill = num(f[1]);
@@ -108,7 +106,7 @@ function tablesOf(round) {
     if (!t.cells.has(key)) t.order.push(key);
     t.cells.set(key, cell);
   });
-  for (const t of tables) {
+  for (const t of tables.values()) {
     t.find = (i, j) => t.cells.get(i * t.cols + j) || null;
     t.value = (i, j) => { const c = t.find(i, j); return c ? c.value : t.fill; };
     t.index = (key) => [Math.floor(key / t.cols), key % t.cols];
@@ -259,9 +257,9 @@ function compareTable(coll, mine, notes) {
 function compareTables(coll, mine, notes) {
   const theirs = tablesOf(coll), yours = tablesOf(mine);
   let best = none();
-  for (const y of yours) {
-    let match = theirs.find((t) => t.name === y.name) || null;
-    if (!match && theirs.length === 1 && yours.length === 1) match = theirs[0];
+  for (const y of yours.values()) {
+    let match = theirs.get(y.name) || null;
+    if (!match && theirs.size === 1 && yours.size === 1) match = [...theirs.values()][0];
     if (!match) {
       notes.push(`your table ${y.name} is not one the collection's trace has; it is left out`);
       continue;

@@ -19,6 +19,7 @@ import { element } from './dom.js';
 import { startRun } from './run.js';
 
 const $ = (id) => document.getElementById(id);
+const MOST_NOTES = 20;   // notes listed; a trace can give one per table it declares
 
 // Files by the names --trace-out gives them; a single other file is the learner's trace.
 function sortFiles(files) {
@@ -73,7 +74,6 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     ui.side.replaceChildren();
     ui.comparison.hidden = true;
     ui.useBox.hidden = true;
-    watch.removeAttribute('data-comparing');
   }
 
   function fail(message) {
@@ -194,7 +194,6 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
       return false;
     }
     watch.hidden = false;
-    watch.setAttribute('data-comparing', '');
     ui.side.hidden = false;
     ui.side.replaceChildren(element('h3', {}, 'Yours'));
     const box = element('div');
@@ -210,7 +209,9 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     if (source !== given) mine.setSource(source.name, source.text);   // opened while the views were drawn
     watch.prepend(element('h3', {}, 'The collection\'s'));
     parting = result.parting;
-    ui.notes.replaceChildren(...result.notes.concat(notes).map((note) => element('li', {}, note)));
+    const said = result.notes.concat(notes);
+    ui.notes.replaceChildren(...said.slice(0, MOST_NOTES).map((note) => element('li', {}, note)));
+    if (said.length > MOST_NOTES) ui.notes.append(element('li', {}, `and ${(said.length - MOST_NOTES).toLocaleString('en')} more notes like these`));
     ui.comparison.hidden = false;
     // The comparison and both views in sight, wherever the learner opened the files from.
     if (ui.comparison.getBoundingClientRect().top < 0 || ui.comparison.getBoundingClientRect().top > innerHeight / 2)

@@ -362,8 +362,17 @@ function compareCalls(coll, mine, collTrace, mineTrace, notes) {
 
 const isWalkEvent = (n) => ['push', 'visit', 'pop', 'distance', 'component'].includes(n);
 
+// The queue (from `head`) or the stack of a walk, replayed step by step: a
+// vertex leaves a queue from its front and a stack from its top, found there
+// at once; only a walk that takes out another vertex searches.
 class Container {
-  constructor(program) { this.program = program; this.stack = program === 'depth_walk'; this.held = []; this.visited = new Set(); }
+  constructor(program) {
+    this.program = program;
+    this.stack = program === 'depth_walk';
+    this.held = [];
+    this.head = 0;
+    this.visited = new Set();
+  }
   step(e) {
     const v = num(e.fields[e.name === 'component' ? 1 : 0]);
     const depth = this.program === 'depth_walk';
@@ -371,12 +380,19 @@ class Container {
     const removes = depth || this.program === 'hop_distance' ? e.name === 'pop' : e.name === 'visit';
     if (e.name === 'visit') this.visited.add(v);
     if (adds) this.held.push(v);
-    if (removes) {
-      const at = this.stack ? this.held.lastIndexOf(v) : this.held.indexOf(v);
+    if (!removes) return;
+    if (this.stack) {
+      const at = this.held.lastIndexOf(v);
+      if (at >= 0) this.held.splice(at, 1);
+    } else if (this.held[this.head] === v) {
+      this.head += 1;
+    } else {
+      const at = this.held.indexOf(v, this.head);
       if (at >= 0) this.held.splice(at, 1);
     }
   }
-  shown() { return `[${this.held.join(' ')}]`; }
+  holds(v) { return this.held.indexOf(v, this.head) >= 0; }
+  shown() { return `[${this.held.slice(this.head).join(' ')}]`; }
 }
 
 function walkWords(e, program, side) {
@@ -384,7 +400,7 @@ function walkWords(e, program, side) {
   const v = num(e.fields[0]);
   if (e.name === 'push') {
     let words = `queues ${v}`;
-    if (side.held.includes(v)) words += ' a second time (it is in the queue already)';
+    if (side.holds(v)) words += ' a second time (it is in the queue already)';
     else if (side.visited.has(v)) words += ' again (it was visited already)';
     return words;
   }
@@ -449,13 +465,17 @@ function itemWords(program, [a, b]) {
 
 function totals(program, c) {
   const out = [];
-  const slots = new Map();
-  let picks = 0;
+  const slots = new Map();   // job_deadlines: slot -> the profit it holds
+  let picks = 0, sum = 0;
   for (const { e } of c.decisions) {
     if (program === 'job_deadlines') {
       const pos = num(e.fields[0]);
-      if (e.name === 'slot' && pos >= 0 && pos < c.items.length) slots.set(num(e.fields[1]), c.items[pos][1]);
-      out.push(`total so far ${[...slots.values()].reduce((sum, p) => sum + p, 0)}`);
+      if (e.name === 'slot' && pos >= 0 && pos < c.items.length) {
+        const slot = num(e.fields[1]);
+        sum += c.items[pos][1] - (slots.get(slot) || 0);
+        slots.set(slot, c.items[pos][1]);
+      }
+      out.push(`total so far ${sum}`);
     } else if (program === 'fraction_fill') {
       const texts = e.name === 'whole' ? [e.fields[1]] : e.name === 'cut' ? [e.fields[1], e.fields[2]] : [];
       out.push(texts.length ? `total so far ${text(texts[texts.length - 1])}` : '');

@@ -78,6 +78,8 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
 
   function fail(message) {
     clear();
+    watch.hidden = true;
+    watch.replaceChildren();
     ui.error.textContent = message;
     ui.error.hidden = false;
   }
@@ -200,9 +202,15 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     ui.side.append(box);
     // The learner's side first: the view opened last is the one Present shows.
     const given = source;
-    const y = await openWatch(box, { program: program.name, events: withEnd(yours), idPrefix: 'yours-',
-      sourceName: given ? given.name : '', sourceText: given ? given.text : null });
-    const t = await openWatch(watch, { program: program.name, subsystem: program.subsystem, events: withEnd(run), input: input.value });
+    let y, t;
+    try {
+      y = await openWatch(box, { program: program.name, events: withEnd(yours), idPrefix: 'yours-',
+        sourceName: given ? given.name : '', sourceText: given ? given.text : null });
+      t = await openWatch(watch, { program: program.name, subsystem: program.subsystem, events: withEnd(run), input: input.value });
+    } catch (error) {
+      if (mineToken === token) fail(`Your trace could not be drawn: ${error.message}`);
+      return false;
+    }
     if (mineToken !== token) return false;
     theirs = t;
     mine = y;

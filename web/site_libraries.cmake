@@ -4,9 +4,10 @@
 # elsewhere.
 #
 # d3-force lays out the graphs; d3-dispatch, d3-quadtree and d3-timer are the
-# parts of it that it loads as globals of their own.
+# parts of it that it loads as globals of their own. d3-hierarchy lays out the
+# call trees.
 
-set(site_libraries d3-dispatch d3-quadtree d3-timer d3-force)
+set(site_libraries d3-dispatch d3-quadtree d3-timer d3-force d3-hierarchy)
 
 # Configuring runs `npm ci` in web/ when web/node_modules is missing or older
 # than the lock file (web/npm_ci.cmake), and again whenever the lock changes.
@@ -46,7 +47,7 @@ if(libraries_missing)
   if("$ENV{CI}" STREQUAL "true")
     message(FATAL_ERROR "site libraries: ${libraries_missing} missing (npm ci in web/)")
   endif()
-  message(WARNING "site libraries: ${libraries_missing} missing (npm ci in web/): the graph view will not load")
+  message(WARNING "site libraries: ${libraries_missing} missing (npm ci in web/): the graph and call-tree views will not load")
 endif()
 
 add_custom_command(

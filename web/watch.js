@@ -4,7 +4,7 @@
 // (views/*.js, loaded only when needed) and owns everything around the view:
 // play and pause, one step forward and back, the slider, the speed, the
 // keyboard, the step in words (a polite live region), the program's own source
-// with the line of the current step, the notice of a run cut at the bound, and
+// as the exercise reads it (source_view.js), the notice of a run cut at the bound, and
 // Predict, where the learner types the value of the next cell before seeing it.
 //
 // Nothing of an algorithm is here: every step, value and source line comes
@@ -14,6 +14,7 @@
 import { parseTrace, prepareRounds } from './trace_events.js';
 import { element, ensureStylesheet } from './dom.js';
 import { presentButton } from './present.js';
+import { createSourcePane } from './source_view.js';
 
 // The rounds of a trace as the views show them (trace_events.js).
 export { prepareRounds };
@@ -32,12 +33,22 @@ for (const [view, programs] of [
 const SPEEDS = [['1', 1], ['2', 2], ['5', 5], ['10', 10], ['30', 30], ['100', 100]];
 const DEFAULT_SPEED = '2';
 
-// The module file of the view for one round.
-export function viewModuleFor(program, round) {
+// Whether a round of a table program both fills a table and makes calls (a
+// memoization): it can be seen as its table or as its call tree.
+export function hasTableAndTree(program, round) {
+  if (VIEW_OF.get(program) !== 'table' || round.strategy === 'recursion') return false;
+  return round.events.some((event) => event.name === 'cell' || event.name === 'hit') &&
+    round.events.some((event) => event.name === 'call');
+}
+
+// The module file of the view for one round; `tree` asks for the call tree of
+// a round that has both.
+export function viewModuleFor(program, round, { tree = false } = {}) {
   const kind = VIEW_OF.get(program) || 'steps';
   if (kind !== 'table') return `./views/${kind}.js`;
   const hasCells = round.events.some((event) => event.name === 'cell' || event.name === 'hit');
   const hasCalls = round.events.some((event) => event.name === 'call');
+  if (tree && hasCalls) return './views/calltree.js';
   return round.strategy === 'recursion' || (!hasCells && hasCalls) ? './views/calltree.js' : './views/table.js';
 }
 
@@ -110,6 +121,11 @@ export async function openWatch(container, {
       `${round.index}${round.strategy ? `: ${round.strategy}` : ''}`));
   });
   if (rounds.length < 2) roundField.hidden = true;
+  // A memoization is seen as its table or, switched, as its call tree.
+  const treeField = element('span', { class: 'watch-field' });
+  const treeBox = element('input', { ...named('view-tree'), type: 'checkbox' });
+  treeField.append(treeBox, element('label', { for: `${idPrefix}view-tree` }, 'Call tree'));
+  treeField.hidden = true;
 
   const back = element('button', { ...named('step-back'), type: 'button', 'aria-label': 'One step back' }, '◀');
   // A toggle: its name stays "Play", aria-pressed says whether it plays.
@@ -125,7 +141,7 @@ export async function openWatch(container, {
   const index = element('span', { ...named('step-index') }, '0');
   const count = element('span', { ...named('step-count') }, '0');
   counter.append('Step ', index, ' of ', count);
-  controls.append(roundField, back, play, forward, speedField, slider, counter);
+  controls.append(roundField, treeField, back, play, forward, speedField, slider, counter);
   // Present lays the page's own view over the window; a second view beside it has none.
   if (!idPrefix) controls.append(presentButton(container));
   root.append(controls);
@@ -150,9 +166,16 @@ export async function openWatch(container, {
   const panes = element('div', { class: 'watch-panes' });
   const viewBox = element('div', { class: 'watch-view' });
   const sourceBox = element('div', { class: 'watch-source' });
-  const sourceTitle = element('p', { class: 'watch-source-title' });
-  const sourcePre = element('pre', { tabindex: '0', 'aria-label': 'The program\'s source' });
-  sourceBox.append(sourceTitle, sourcePre);
+  // The program's own files, or the one a learner opened (shown under its own
+  // name), which stands for the steps of its own file name, or of any file
+  // when the trace names only one.
+  let given = null;  // { name, lines, files }
+  const fetchGiven = (folder, file) => Promise.resolve(given && (file === given.name || given.files.size === 1) ? given.lines : null);
+  const makeSourcePane = () => createSourcePane(sourceBox, given
+    ? { toggleId: `${idPrefix}show-trace-points`, fetchLines: fetchGiven, titleOf: () => given.name }
+    : { toggleId: `${idPrefix}show-trace-points`, fetchLines: sourceLines });
+  const sourceFolder = () => (given ? 'yours' : subsystem);
+  let sourcePane = makeSourcePane();
   panes.append(viewBox, sourceBox);
   root.append(panes);
 
@@ -161,7 +184,6 @@ export async function openWatch(container, {
 
   // ---- State ----------------------------------------------------------------
   let view = null, steps = [], k = 0, timer = null, token = 0;
-  let shownFile = null, lineNodes = [], markedLine = null;
   const context = { program, subsystem, total, sent, input };
 
   function stopPlaying() {
@@ -185,60 +207,17 @@ export async function openWatch(container, {
     timer = setTimeout(tick, 1000 / Number(speed.value));
   }
 
-  // A source given as text (a learner's own file) is shown for the steps of
-  // its own file name, or of any file when the trace names only one.
-  let given = null;  // { name, lines, files }
+  // A source given as text (a learner's own file): shown instead of the
+  // program's own files, its trace points folded as theirs are.
   function setSource(name, textOfFile) {
     given = textOfFile === null || textOfFile === undefined ? null
       : { name, lines: String(textOfFile).replace(/\n$/, '').split('\n'), files: new Set() };
     if (given) for (const round of rounds) for (const event of round.events) if (event.file) given.files.add(event.file);
     sourceBox.hidden = !given && !subsystem;
     panes.classList.toggle('no-source', sourceBox.hidden);
-    shownFile = null;
-    lineNodes = [];
-    sourcePre.replaceChildren();
-    sourceTitle.textContent = '';
-    showSource(locOf(k > 0 ? steps[k - 1].loc : steps[0] && steps[0].loc));
-  }
-
-  async function showSource(loc) {
-    if (given) {
-      if (shownFile === null) {
-        shownFile = given.name;
-        sourceTitle.textContent = given.name;
-        lineNodes = given.lines.map((line, n) => {
-          const node = element('span', { class: 'line', 'data-line': String(n + 1) });
-          node.textContent = `${line}\n`;
-          return node;
-        });
-        sourcePre.replaceChildren(...lineNodes);
-      }
-      const own = loc && (loc.file === given.name || given.files.size === 1);
-      if (!own) { if (markedLine) markedLine.classList.remove('current-line'); markedLine = null; return; }
-    } else if (!loc || !subsystem) {
-      return;
-    } else if (loc.file !== shownFile) {
-      shownFile = loc.file;
-      markedLine = null;
-      const lines = await sourceLines(subsystem, loc.file);
-      if (shownFile !== loc.file) return;
-      sourceTitle.textContent = lines ? `${subsystem}/${loc.file}` : '';
-      lineNodes = (lines || []).map((line, n) => {
-        const node = element('span', { class: 'line', 'data-line': String(n + 1) });
-        node.textContent = `${line}\n`;
-        return node;
-      });
-      sourcePre.replaceChildren(...lineNodes);
-    }
-    const node = lineNodes[loc.line - 1];
-    if (markedLine && markedLine !== node) markedLine.classList.remove('current-line');
-    markedLine = node || null;
-    if (!node) return;
-    node.classList.add('current-line');
-    // Scroll the source box only, never the page.
-    const top = node.offsetTop;  // the box is positioned: offsets are within it
-    if (top < sourcePre.scrollTop || top + node.offsetHeight > sourcePre.scrollTop + sourcePre.clientHeight)
-      sourcePre.scrollTop = Math.max(0, top - sourcePre.clientHeight / 3);
+    sourceBox.replaceChildren();
+    sourcePane = makeSourcePane();
+    sourcePane.show(sourceFolder(), locOf(k > 0 ? steps[k - 1].loc : steps[0] && steps[0].loc));
   }
 
   function go(target) {
@@ -250,7 +229,7 @@ export async function openWatch(container, {
     const step = k > 0 ? steps[k - 1] : null;
     stepText.textContent = step ? step.text
       : steps.length ? `Before the first of ${steps.length} steps.` : 'This round reported no steps.';
-    showSource(locOf(step ? step.loc : steps[0] && steps[0].loc));
+    sourcePane.show(sourceFolder(), locOf(step ? step.loc : steps[0] && steps[0].loc));
     preparePredict();
     markDiffering();
     if (onStep) onStep(Number(roundSelect.value), k);
@@ -362,20 +341,24 @@ export async function openWatch(container, {
   });
 
   // ---- Rounds ---------------------------------------------------------------
-  async function openRound(number) {
+  // `at`: the event the view of the round should stand at, once open (the
+  // step a switch between table and call tree was made from).
+  async function openRound(number, at = null) {
     stopPlaying();
     const mine = ++token;
     const round = rounds.find((r) => r.index === number) || rounds[rounds.length - 1];
     roundSelect.value = String(round.index);
     shownRound = round.index;
+    treeField.hidden = !hasTableAndTree(program, round);
+    const file = viewModuleFor(program, round, { tree: !treeField.hidden && treeBox.checked });
     viewBox.replaceChildren(element('p', { class: 'watch-loading' }, 'Drawing the round…'));
     let module;
     try {
-      module = await import(viewModuleFor(program, round));
+      module = await import(file);
     } catch (error) {
       if (mine !== token) return;
       viewBox.replaceChildren(element('p', { class: 'watch-notice' },
-        `The view of this round (${viewModuleFor(program, round)}) could not be loaded: ${error.message}`));
+        `The view of this round (${file}) could not be loaded: ${error.message}`));
       view = null;
       steps = [];
       slider.max = '0';
@@ -393,7 +376,16 @@ export async function openWatch(container, {
     if (predict.hidden && predictBox.checked) predictBox.checked = false;
     slider.max = String(steps.length);
     count.textContent = String(steps.length);
-    go(0);
+    go(at ? stepAt(round, at) : 0);
+  }
+
+  // The number of the last step that shows `at` or an event before it.
+  function stepAt(round, at) {
+    const order = new Map(round.events.map((event, n) => [event, n]));
+    const limit = order.has(at) ? order.get(at) : -1;
+    let k = 0;
+    while (k < steps.length && steps[k].event && order.get(steps[k].event) <= limit) k += 1;
+    return k;
   }
 
   // ---- Wiring ---------------------------------------------------------------
@@ -402,6 +394,7 @@ export async function openWatch(container, {
   back.addEventListener('click', () => { stopPlaying(); go(k - 1); });
   slider.addEventListener('input', () => { stopPlaying(); go(Number(slider.value)); });
   roundSelect.addEventListener('change', () => openRound(Number(roundSelect.value)));
+  treeBox.addEventListener('change', () => openRound(Number(roundSelect.value), k > 0 ? steps[k - 1].event : null));
   speed.addEventListener('change', () => {
     if (timer === null) return;
     clearTimeout(timer);

@@ -255,8 +255,9 @@ test('a trace alone takes its input from the box once confirmed, and the learner
   assert.equal(await page.$eval('[data-side="yours"] .watch-source pre', (pre) => pre.textContent), source);
   assert.equal(await page.$$eval('[data-side="yours"] .watch-source b', (nodes) => nodes.length), 0, 'text, never HTML');
   await page.click('#first-difference');
-  // The learner's parting step is their visit of 2: its line is lit.
-  assert.equal(await page.$eval('[data-side="yours"] .current-line', (node) => node.dataset.line), /^visit \S+:(\d+) 2$/m.exec(yours)[1]);
+  // The learner's parting step is their visit of 2: its line is among those lit.
+  const lit = await page.$$eval('[data-side="yours"] .current-line', (nodes) => nodes.map((node) => node.dataset.line));
+  assert.ok(lit.includes(/^visit \S+:(\d+) 2$/m.exec(yours)[1]), `lit: ${lit.join(' ')}`);
   // The collection's controls step the collection's side only.
   const before = await page.$eval('[data-side="yours"] .step-index', (node) => node.textContent);
   await page.click('#step-forward');

@@ -88,7 +88,7 @@ function tablesOf(round) {
     if (!t) return;
     if (e.name === 'fill') {
       t.fill = num(f[1]);
-      if (t.rows * t.cols > FILLED_CELLS) return;
+      if (t.cols > 0 && t.rows > Math.floor(FILLED_CELLS / t.cols)) return;
       const filled = { value: t.fill, how: '', reads: [], at: k, event: e, filled: true };
       for (let key = 0; key < t.rows * t.cols; key += 1) {
         if (!t.cells.has(key)) t.order.push(key);
@@ -206,7 +206,7 @@ function mapTables(coll, mine) {
     extra.push(`${one ? 'column ' : 'columns '}${mine.cols}${one ? '' : ` to ${coll.cols - 1}`} (${valuesOf(coll, false, mine.cols)}${one ? '' : ', ...'})`);
   }
   best.explained = false;
-  return { m: best, words: yours + (extra.length ? `: its extra ${listed(extra)}` : ", larger than the collection's") };
+  return { m: best, words: yours + (extra.length ? `: its extra ${listed(extra)}` : ': yours is larger') };
 }
 
 const readsWords = (reads, prefix, table) => listed(reads.map((r) =>
@@ -247,7 +247,11 @@ function compareTable(coll, mine, notes) {
     found = { at: c.at, step, collection: c.event, yours: own ? own.event : null, differs };
   }
   if (found.step || !shapeWords) return found;
-  if (m.explained) {
+  // Shapes no border explains part only where the collection wrote a cell the
+  // learner's table has no room for; a larger table of the learner's (the
+  // collection's may be cut to what its answer needs) is a note.
+  const outside = coll.order.some((key) => { const [i, j] = coll.index(key); return i >= mine.rows || j >= mine.cols; });
+  if (m.explained || !outside) {
     notes.push(shapeWords);
     return found;
   }
@@ -647,26 +651,34 @@ function viewRound(viewRounds, event) {
 // yours: { round, event }, differs: { collection, yours } }, the rounds those
 // of watch.js's views, differs a Map from such a round to selectors.
 export function compareRuns(program, collectionTrace, yourTrace) {
-  const notes = [];
   const theirs = roundsOf(collectionTrace.events), mine = roundsOf(yourTrace.events);
   let pairs;
   if (mine.has && !theirs.has) {
     // The learner's rounds as one, where the collection's trace has none.
     pairs = [[theirs.rounds[0], { strategy: '', events: mine.rounds.flatMap((round) => round.events) }]];
   } else if (!mine.has) {
-    pairs = [[theirs.rounds[0], mine.rounds[0]]];
+    // Every pass of a menu solves the same instance: the learner's trace stands for each in turn.
+    pairs = theirs.rounds.map((c) => [c, mine.rounds[0]]);
   } else {
     pairs = theirs.rounds.slice(0, mine.rounds.length).map((c, k) => [c, mine.rounds[k]]);
   }
   const viewsOf = (events) => prepareRounds(events).rounds;
   const theirViews = viewsOf(collectionTrace.events), myViews = viewsOf(yourTrace.events);
-  let compared = false;
+  // The notes of the round that parts; where none does, of the first that had steps in common.
+  let kept = [], keptCompared = false, compared = false, parting = null;
   for (let k = 0; k < pairs.length; k += 1) {
     const [c, y] = pairs[k];
+    const notes = [];
     if (mine.has && theirs.has && c.strategy !== y.strategy) notes.push(`your round ${k + 1} is ${y.strategy}, the collection's ${c.strategy}`);
     const found = compareRounds(program, c, y, collectionTrace, yourTrace, notes);
+    if (mine.has || k === 0 || (found.compared && !keptCompared)) {
+      if (!mine.has) kept = [];
+      kept.push(...notes);
+      keptCompared = keptCompared || found.compared;
+    }
     compared = compared || found.compared;
     if (!found.step) continue;
+    if (!mine.has) kept = notes;
     const words = pairs.length > 1 && theirs.has ? `round ${k + 1} (${c.strategy}): ${found.step}` : found.step;
     // Where a side has no event of its own at the parting, it stands at the
     // end of its round.
@@ -674,16 +686,13 @@ export function compareRuns(program, collectionTrace, yourTrace) {
     const yourEvent = found.yours || y.events[y.events.length - 1] || null;
     const cr = viewRound(theirViews, collectionEvent) || theirViews[theirViews.length - 1].index;
     const yr = viewRound(myViews, yourEvent) || myViews[myViews.length - 1].index;
-    return {
-      notes,
-      compared: true,
-      parting: {
-        words,
-        collection: { round: cr, event: collectionEvent },
-        yours: { round: yr, event: yourEvent },
-        differs: { collection: new Map([[cr, found.differs.collection]]), yours: new Map([[yr, found.differs.yours]]) },
-      },
+    parting = {
+      words,
+      collection: { round: cr, event: collectionEvent },
+      yours: { round: yr, event: yourEvent },
+      differs: { collection: new Map([[cr, found.differs.collection]]), yours: new Map([[yr, found.differs.yours]]) },
     };
+    break;
   }
-  return { notes, compared, parting: null };
+  return { notes: [...new Set(kept)], compared, parting };
 }

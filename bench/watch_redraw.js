@@ -8,7 +8,9 @@
 // handed to the view of the built site (build-wasm/site). A step's time is that
 // of the controller's go(k) plus the layout it causes (read back at once), the
 // median and the largest over steps forward and back spread over the whole
-// run; also the time to draw the view and to jump from the first step to the last.
+// run; also the time to draw the view and to jump from the first step to the last
+// (for a call tree below its cap, drawing every node of the tree: one frame is
+// 16.7 ms).
 //
 // Then a learner's trace at the bound beside the collection's: the three files
 // exercise_check --trace-out writes, opened in #your-trace as a learner opens
@@ -37,6 +39,8 @@ const CASES = [
   ['knapsack_menu', 'tabulation, 2 items, capacity 49999 (cut to the bound)', '2\n30000 30000\n4 7\n49999\n3\n4\n'],
   ['min_coins', '3 coins, amount 33000 (cut to the bound)', '3\n1 2 5\n33000\n'],
   ['subsequence_menu', 'recursion, 14 + 14 characters (call tree, cut to the bound)', `${letters(97, 14)} ${letters(110, 14)} 3`],
+  ['fibonacci_menu', 'recursion of 16, 3,193 calls (the tree drawn near its cap of 4,000)', '16 3'],
+  ['coin_ways_menu', 'recursion, coins 1 2 3, amount 38: 3,968 calls (the tree at its cap)', '3\n1 2 3\n38\n1\n'],
 ];
 
 function trace(program, input) {

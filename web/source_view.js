@@ -282,8 +282,10 @@ export function createSourcePane(container, { toggleId = 'show-trace-points', fe
       shownFile = loc.file;
       reading = null;
       lit = [];
+      pre.setAttribute('aria-busy', 'true');
       const lines = await fetchLines(folder, loc.file);
       if (shownFile !== loc.file) return;
+      pre.removeAttribute('aria-busy');
       title.textContent = lines ? titleOf(folder, loc.file) : '';
       reading = lines ? readSource(lines) : null;
       nodes = (reading ? reading.lines : []).map((line) => element('span', { class: 'line', 'data-line': String(line.number) }));

@@ -22,7 +22,7 @@ import { text, prepareRounds } from './trace_events.js';
 
 const esc = (value) => String(value).replace(/["\\]/g, '\\$&');
 const cellSelector = (table, i, j) => `[data-table="${esc(table)}"][data-row="${i}"][data-col="${j}"]`;
-const callSelector = (n) => `[data-index="${n}"]`;
+const callSelector = (n) => `[data-index="${n}"], [data-node="${n}"]`;   // the call's list entry and tree node
 const rowSelector = (number, pos) => `.greedy-view[data-case="${esc(number)}"] tr[data-pos="${pos}"]`;
 const num = (field) => Number(field);
 const FILLED_CELLS = 1000000;   // a fill counts cell by cell up to this size

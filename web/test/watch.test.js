@@ -154,7 +154,8 @@ const state = () => page.evaluate(() => {
     text: document.getElementById('step-text').textContent,
     current: current ? at(current) : null,
     reads: [...document.querySelectorAll('#watch td.read')].map(at).sort(),
-    line: (document.querySelector('#watch .current-line') || { dataset: {} }).dataset.line,
+    lit: [...document.querySelectorAll('#watch .current-line')].map((node) => node.dataset.line),
+    litText: [...document.querySelectorAll('#watch .current-line')].map((node) => node.textContent).join(''),
     playing: document.getElementById('play').getAttribute('aria-pressed'),
   };
 });
@@ -238,7 +239,12 @@ test('each table view steps through its example as the trace says, back and fort
         }
       });
       now = await state();
-      assert.equal(now.line, String(expected[expected.length - 1].line), 'the source shows the line of the step');
+      assert.ok(now.lit.length > 0, 'the source lights the code of the step');
+      assert.doesNotMatch(now.litText, /TRACE/, 'the lit code reads as the exercise does');
+      await page.check('#show-trace-points');
+      assert.ok((await state()).lit.includes(String(expected[expected.length - 1].line)),
+        'with the trace points shown, the line of the step is lit too');
+      await page.uncheck('#show-trace-points');
 
       const values = replay(round);
       assert.deepEqual(await cellTexts(), Object.fromEntries(Object.keys(await cellTexts()).map((key) => [key, values[key] || ''])));
@@ -316,7 +322,9 @@ test('a recursion round is its call tree: every call with its arguments, repeats
       assert.equal((await state()).count, callSteps(round).length, 'one step per call and per return');
       await scrubTo(callSteps(round).length);
       const calls = round.events.filter((event) => event.name === 'call');
-      const shown = await page.$$eval('#watch [data-call]', (nodes) =>
+      const shown = await page.$$eval('#watch ul.calltree [data-call]', (nodes) =>
+        nodes.map((node) => [node.dataset.call, node.hasAttribute('data-repeat')]));
+      const drawn = await page.$$eval('#watch svg.calltree-svg [data-call]', (nodes) =>
         nodes.map((node) => [node.dataset.call, node.hasAttribute('data-repeat')]));
       const seen = new Set();
       const expected = calls.map((event) => {
@@ -324,8 +332,10 @@ test('a recursion round is its call tree: every call with its arguments, repeats
         seen.add(event.fields[2]);
         return [event.fields[2], repeat];
       });
-      // The tree lists calls depth first, which is the order they were made.
+      // The list holds the calls depth first, which is the order they were
+      // made; the drawing makes its nodes in the same order.
       assert.deepEqual(shown, expected);
+      assert.deepEqual(drawn, expected, 'the tree is drawn, every call a node');
       assert.match(await page.textContent('#watch .calltree-summary'), new RegExp(`\\b${calls.length} calls\\b`));
       if (name === 'fibonacci_menu') assert.equal(calls.length, 15, 'fib(5): 2·F(6) − 1 calls');
     });
@@ -358,6 +368,9 @@ test('a run beyond the bound says how many events it had and stays responsive', 
   const { count } = await state();
   assert.equal(count, callSteps(trace.rounds[0]).length);
   await scrubTo(count);
+  // Beyond the tree's cap of 4,000 calls the view is the indented list.
+  assert.equal(await page.$('#watch svg.calltree-svg'), null);
+  assert.ok(await page.isVisible('#watch ul.calltree'));
   await page.click('#step-back');
   assert.equal((await state()).index, count - 1);
   await scrubTo(0);

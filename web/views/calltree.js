@@ -15,7 +15,8 @@
 // that large is no tree to read); the steps go on in words.
 //
 // Nodes are made as the steps reach them and hidden again when the learner
-// steps back, so that a step costs the same however large the run.
+// steps back, so that a step costs the same however large the run; the
+// drawing makes only the nodes in and near the part of the box in view.
 import '../vendor/d3-hierarchy/d3-hierarchy.min.js';
 import { element, svgElement } from '../dom.js';
 
@@ -82,6 +83,7 @@ export function createView(container, round, context = {}) {
   const tree = drawn ? drawTree(box, calls) : null;
   box.append(list);
   container.append(root);
+  if (tree) tree.measure();
 
   // The list entry of call n, made when first needed (its parent's exists by then).
   function itemOf(n) {
@@ -132,10 +134,10 @@ export function createView(container, round, context = {}) {
     for (const node of current) node.classList.remove('current');
     const n = k > 0 ? moves[k - 1].call : -1;
     // The current call is lit in the drawing and in the list both.
-    current = n < 0 ? [] : [calls[n].label, tree && tree.nodeOf(n)].filter(Boolean);
+    current = n < 0 || !calls[n].label ? [] : [calls[n].label];
     for (const node of current) node.classList.add('current');
-    if (tree && n >= 0) {
-      tree.reveal(n);
+    if (tree) {
+      tree.current(n);
     } else if (current.length) {
       const top = current[0].offsetTop;  // the box is positioned: offsets are within it
       if (top < box.scrollTop || top > box.scrollTop + box.clientHeight - current[0].offsetHeight)
@@ -149,12 +151,18 @@ export function createView(container, round, context = {}) {
     summary.textContent = `${words}.`;
   }
 
+  // Under a drawn tree the list is made whole at once, each entry hidden until
+  // its call is made, so that a jump across the run redraws no more than the
+  // tree's part in view and toggles the list's entries.
+  if (tree) for (let n = 0; n < calls.length; n += 1) itemOf(n).hidden = true;
   show(0);
   return { steps, show };
 }
 
-// The SVG drawing of the calls: the layout of all of them at once, each node
-// made when its call is first shown.
+// The SVG drawing of the calls: the layout of all of them at once; a node
+// (and the edge from its caller) is made only while its call is shown and
+// stands within a box's width and height of the part of the box in view, so
+// that a tree of thousands of calls costs what its visible part costs.
 function drawTree(box, calls) {
   const tops = calls.map((call, n) => n).filter((n) => calls[n].parent < 0);
   const data = { index: -1, children: tops.map(function nest(n) { return { index: n, children: calls[n].children.map(nest) }; }) };
@@ -163,20 +171,23 @@ function drawTree(box, calls) {
   const boxWidth = Math.ceil(widest * CHAR) + 14;
   const hierarchy = d3.hierarchy(data);
   d3.tree().nodeSize([boxWidth + 10, LEVEL]).separation((a, b) => (a.parent === b.parent ? 1 : 1.25))(hierarchy);
-  const place = new Array(calls.length);
+  const xs = new Float64Array(calls.length), ys = new Float64Array(calls.length);
   let left = Infinity, right = -Infinity, bottom = 0;
   hierarchy.each((node) => {
     if (node.data.index < 0) return;
-    place[node.data.index] = node;
+    xs[node.data.index] = node.x;
+    ys[node.data.index] = node.y;
     left = Math.min(left, node.x);
     right = Math.max(right, node.x);
     bottom = Math.max(bottom, node.y);
   });
   const pad = 6;
+  for (let n = 0; n < calls.length; n += 1) {
+    xs[n] = xs[n] - left + pad + boxWidth / 2;  // the middle of the node's box
+    ys[n] = ys[n] - LEVEL + pad;                // its top; the unseen root stands one level above
+  }
   const width = right - left + boxWidth + 2 * pad;
   const height = bottom - LEVEL + BOX_HEIGHT + 2 * pad;
-  const x = (n) => place[n].x - left + pad + boxWidth / 2;
-  const y = (n) => place[n].y - LEVEL + pad;  // the invisible root stands one level above
   const svg = svgElement('svg', {
     class: 'calltree-svg', width, height, viewBox: `0 0 ${width} ${height}`, 'aria-hidden': 'true', 'data-calls': calls.length,
   });
@@ -185,49 +196,102 @@ function drawTree(box, calls) {
   svg.append(edges, nodes);
   box.append(svg);
 
-  const made = new Array(calls.length);
-  function nodeOf(n) {
-    if (made[n]) return made[n].group;
+  const shown = new Uint8Array(calls.length), returned = new Uint8Array(calls.length);
+  const made = new Map();      // call -> its node
+  const madeEdges = new Map(); // call -> the edge from its caller
+  let current = -1;
+  let view = { x0: 0, x1: 0, y0: 0, y1: 0 };
+
+  function measure() {
+    const w = box.clientWidth || 1200, h = box.clientHeight || 800;
+    view = { x0: box.scrollLeft - w, x1: box.scrollLeft + 2 * w, y0: box.scrollTop - h, y1: box.scrollTop + 2 * h };
+  }
+  const nodeInView = (n) => xs[n] + boxWidth / 2 >= view.x0 && xs[n] - boxWidth / 2 <= view.x1 &&
+    ys[n] + BOX_HEIGHT >= view.y0 && ys[n] <= view.y1;
+  const edgeInView = (n) => {
+    const p = calls[n].parent;
+    return Math.max(xs[p], xs[n]) >= view.x0 && Math.min(xs[p], xs[n]) <= view.x1 && ys[n] >= view.y0 && ys[p] <= view.y1;
+  };
+
+  function makeNode(n) {
     const call = calls[n];
-    const group = svgElement('g', { class: 'tree-node', transform: `translate(${x(n)},${y(n)})`, 'data-call': call.args, 'data-index': String(n) });
+    const group = svgElement('g', {
+      class: 'tree-node', transform: `translate(${xs[n]},${ys[n]})`, 'data-call': call.args, 'data-node': n, 'data-parent': call.parent,
+    });
     if (call.repeat) group.setAttribute('data-repeat', '');
     if (call.hit) group.setAttribute('data-hit', '');
-    group.append(
-      svgElement('rect', { x: -boxWidth / 2, y: 0, width: boxWidth, height: BOX_HEIGHT, rx: 5 }),
-      svgElement('text', { class: 'tree-call', x: 0, y: 13 }, callText(call.fn, call.args)),
-      svgElement('text', { class: 'tree-value', x: 0, y: 28 }, ''));
+    const value = svgElement('tspan', { class: 'tree-value', x: 0, dy: 15 }, returned[n] ? `→ ${call.value}` : '');
+    const label = svgElement('text', { x: 0, y: 13 });
+    label.append(callText(call.fn, call.args), value);
+    group.append(svgElement('rect', { x: -boxWidth / 2, y: 0, width: boxWidth, height: BOX_HEIGHT, rx: 5 }), label);
+    if (returned[n]) group.classList.add('returned');
+    if (n === current) group.classList.add('current');
     nodes.append(group);
-    let edge = null;
-    if (call.parent >= 0) {
-      const [px, py, cx, cy] = [x(call.parent), y(call.parent) + BOX_HEIGHT, x(n), y(n)];
-      const mid = (py + cy) / 2;
-      edge = svgElement('path', { d: `M${px},${py}C${px},${mid} ${cx},${mid} ${cx},${cy}`, 'data-to': n });
-      edges.append(edge);
-    }
-    made[n] = { group, edge, value: group.lastChild };
-    return group;
+    made.set(n, { group, value });
   }
+  function makeEdge(n) {
+    const p = calls[n].parent;
+    const [px, py, cx, cy] = [xs[p], ys[p] + BOX_HEIGHT, xs[n], ys[n]];
+    const mid = (py + cy) / 2;
+    const edge = svgElement('path', { d: `M${px},${py}C${px},${mid} ${cx},${mid} ${cx},${cy}` });
+    edges.append(edge);
+    madeEdges.set(n, edge);
+  }
+  // Makes what is shown and in view, and drops what is not.
+  function render() {
+    measure();
+    for (const [n, node] of made) if (!shown[n] || !nodeInView(n)) { node.group.remove(); made.delete(n); }
+    for (const [n, edge] of madeEdges) if (!shown[n] || !edgeInView(n)) { edge.remove(); madeEdges.delete(n); }
+    for (let n = 0; n < calls.length; n += 1) {
+      if (!shown[n]) continue;
+      if (!made.has(n) && nodeInView(n)) makeNode(n);
+      if (calls[n].parent >= 0 && !madeEdges.has(n) && edgeInView(n)) makeEdge(n);
+    }
+  }
+  let pending = false;
+  box.addEventListener('scroll', () => {
+    if (pending) return;
+    pending = true;
+    requestAnimationFrame(() => { pending = false; render(); });
+  }, { passive: true });
 
   return {
-    nodeOf: (n) => (made[n] ? made[n].group : null),
-    showCall(n, shown) {
-      if (shown) nodeOf(n);
-      if (!made[n]) return;
-      made[n].group.style.display = shown ? '' : 'none';
-      if (made[n].edge) made[n].edge.style.display = shown ? '' : 'none';
+    nodeOf: (n) => (made.has(n) ? made.get(n).group : null),
+    showCall(n, on) {
+      shown[n] = on ? 1 : 0;
+      if (!on) {
+        if (made.has(n)) { made.get(n).group.remove(); made.delete(n); }
+        if (madeEdges.has(n)) { madeEdges.get(n).remove(); madeEdges.delete(n); }
+      } else {
+        if (nodeInView(n)) makeNode(n);
+        if (calls[n].parent >= 0 && edgeInView(n)) makeEdge(n);
+      }
     },
-    showReturn(n, shown) {
-      if (!made[n]) return;
-      made[n].value.textContent = shown ? `→ ${calls[n].value}` : '';
-      made[n].group.classList.toggle('returned', shown);
+    showReturn(n, on) {
+      returned[n] = on ? 1 : 0;
+      if (!made.has(n)) return;
+      made.get(n).value.textContent = on ? `→ ${calls[n].value}` : '';
+      made.get(n).group.classList.toggle('returned', on);
     },
-    // Scrolls the box (never the page) so that call n stands inside it.
-    reveal(n) {
-      const cx = x(n), cy = y(n);
-      if (cx - boxWidth / 2 < box.scrollLeft || cx + boxWidth / 2 > box.scrollLeft + box.clientWidth)
-        box.scrollLeft = Math.max(0, cx - box.clientWidth / 2);
-      if (cy < box.scrollTop || cy + BOX_HEIGHT > box.scrollTop + box.clientHeight)
-        box.scrollTop = Math.max(0, cy - box.clientHeight / 2);
+    // Marks call n as the current one (-1: none), scrolls the box (never the
+    // page) so that it stands inside it, and draws what came into view.
+    current(n) {
+      if (made.has(current)) made.get(current).group.classList.remove('current');
+      current = n;
+      if (n < 0) return;
+      const w = box.clientWidth, h = box.clientHeight;
+      let scrolled = false;
+      if (xs[n] - boxWidth / 2 < box.scrollLeft || xs[n] + boxWidth / 2 > box.scrollLeft + w) {
+        box.scrollLeft = Math.max(0, xs[n] - w / 2);
+        scrolled = true;
+      }
+      if (ys[n] < box.scrollTop || ys[n] + BOX_HEIGHT > box.scrollTop + h) {
+        box.scrollTop = Math.max(0, ys[n] - h / 2);
+        scrolled = true;
+      }
+      if (scrolled || !made.has(n)) render();
+      if (made.has(n)) made.get(n).group.classList.add('current');
     },
+    measure,
   };
 }

@@ -34,7 +34,7 @@ function sortFiles(files) {
 
 async function bytesOf(file) {
   if (file.size > MOST_BYTES)
-    throw new Error(`${file.name}: the file holds ${file.size.toLocaleString('en')} bytes; the page reads traces of at most 16 MiB`);
+    throw new Error(`${file.name}: the file holds ${file.size.toLocaleString('en')} bytes; the page reads files of at most 16 MiB`);
   return new Uint8Array(await file.arrayBuffer());
 }
 

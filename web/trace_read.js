@@ -104,7 +104,7 @@ function parseLine(line) {
   const fields = line.split(' ');
   const name = fields[0];
   if (!/^[a-z]+$/.test(name)) throw new Bad('the event name is not a lower-case word');
-  const known = LAYOUTS[name];
+  const known = Object.hasOwn(LAYOUTS, name) ? LAYOUTS[name] : null;   // never a property every object has
   if (!known) throw new Bad(`unknown event ${name}`);
   if (fields.length < 2 || fields[1] === '') throw new Bad(`${name} has no location`);
   const where = fields[1];
@@ -113,13 +113,13 @@ function parseLine(line) {
   const layout = fittingLayout(known, raw.length);
   if (!layout) throw new Bad(`${name} takes ${layoutWords(known)}, not ${raw.length}`);
   const numbers = [];
-  raw.forEach((field, k) => {
-    const kind = k < layout.length ? layout[k] : 'p';
+  for (let k = 0; k < raw.length; k += 1) {
+    const field = raw[k], kind = k < layout.length ? layout[k] : 'p';
     if (field === '' && kind !== 'a') throw new Bad(`${fieldName(k + 1, name)} is empty`);
     if (kind === 'n' || kind === 'p') numbers.push(numberField(field, k + 1, name));
     else if (kind === 't') textField(field, k + 1, name);
     else listField(field, k + 1, name);
-  });
+  }
   const colon = where.lastIndexOf(':');
   return { name, file: where.slice(0, colon), line: Number(where.slice(colon + 1)), fields: raw, numbers };
 }

@@ -96,11 +96,13 @@ test('every trace of the shared readers table: a good one opens, a bad one is na
   t.diagnostic(`${good} good and ${bad} bad traces`);
 });
 
-test('a trace beyond the page\'s bounds is refused by its line, and the collection\'s own traces read as they are', async () => {
+test('a trace beyond the page\'s bounds, or naming what every object has, is refused by its line', async () => {
   await page.goto(`${origin}/?program=subsequence_menu`);
   const big = (events) => `trace trace.cpp:113 frog_hops 1\n${'result a.cpp:1 7\n'.repeat(events)}end trace.cpp:123 ${events} ${events}\n`;
   for (const [label, text, expected] of [
     ['one event past the bound', big(100001), 'line 100002: more than 100000 events'],
+    ['an event named as a property every object has', 'trace trace.cpp:113 frog_hops 1\nconstructor a.cpp:1\nend trace.cpp:123 1 1\n',
+      'line 2: unknown event constructor'],
     ['a file past 16 MiB', `trace trace.cpp:113 frog_hops 1\n${`result a.cpp:1 ${'7'.repeat(60000)}\n`.repeat(300)}`,
       'line 281: the trace is larger than 16777216 bytes'],
   ]) {

@@ -291,9 +291,9 @@ export function createSourcePane(container, { toggleId = 'show-trace-points', fe
       nodes = (reading ? reading.lines : []).map((line) => element('span', { class: 'line', 'data-line': String(line.number) }));
       pre.replaceChildren(...nodes);
       render();
-      if (lastLoc !== loc) return;
     }
-    light(loc);
+    // The latest step asked for, which may have come while the file loaded.
+    if (reading && lastLoc && lastLoc.file === shownFile) light(lastLoc);
   }
 
   toggle.addEventListener('change', () => { render(); light(lastLoc); });

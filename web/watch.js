@@ -4,8 +4,10 @@
 // (views/*.js, loaded only when needed) and owns everything around the view:
 // play and pause, one step forward and back, the slider, the speed, the
 // keyboard, the step in words (a polite live region), the program's own source
-// as the exercise reads it (source_view.js), the notice of a run cut at the bound, and
-// Predict, where the learner types the value of the next cell before seeing it.
+// as the exercise reads it (source_view.js), the switch of a memoization
+// between its table and its call tree, the notice of a run cut at the bound,
+// and Predict, where the learner types the value of the next cell before
+// seeing it.
 //
 // Nothing of an algorithm is here: every step, value and source line comes
 // from the program's own report. Everything the program reported goes into the

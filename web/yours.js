@@ -21,12 +21,14 @@ import { startRun } from './run.js';
 const $ = (id) => document.getElementById(id);
 const MOST_NOTES = 20;   // notes listed; a trace can give one per table it declares
 
-// Files by the names --trace-out gives them; a single other file is the learner's trace.
+// Files by the names --trace-out gives them; a single other file is the
+// learner's trace, or, beside both traces, the input.
 function sortFiles(files) {
   const byName = new Map(files.map((file) => [file.name, file]));
   const picked = { yours: byName.get('yours.trace'), collection: byName.get('collection.trace'), input: byName.get('input.txt') };
   const rest = files.filter((file) => !Object.values(picked).includes(file));
   if (!picked.yours && rest.length === 1) picked.yours = rest.shift();
+  else if (picked.yours && picked.collection && !picked.input && rest.length === 1) picked.input = rest.shift();
   if (!picked.yours || rest.length)
     throw new Error('Open your trace alone, or the three files exercise_check --trace-out writes: yours.trace, collection.trace and input.txt.');
   return picked;

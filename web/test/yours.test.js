@@ -151,10 +151,11 @@ test('each planted fault: the first parting step in the judge\'s words, what dif
   for (const [name, program, inputFile, collectionFile, yourFile, words] of rows(table)) {
     await t.test(name, async () => {
       await page.goto(`${origin}/?program=${program}`);
+      // The input under the table's own name: beside both traces it is the input.
       await page.setInputFiles('#your-trace', [
         { ...file(yourFile, dir), name: 'yours.trace' },
         { ...file(collectionFile, dir), name: 'collection.trace' },
-        { ...file(inputFile, dir), name: 'input.txt' },
+        file(inputFile, dir),
       ]);
       await page.waitForFunction(() => !document.getElementById('your-trace-error').hidden ||
         (!document.getElementById('your-comparison').hidden && document.querySelector('[data-side="yours"] .step-count')),

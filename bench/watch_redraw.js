@@ -11,6 +11,13 @@
 // run; also the time to draw the view and to jump from the first step to the last
 // (for a call tree below its cap, drawing every node of the tree: one frame is
 // 16.7 ms).
+//
+// Then a learner's trace at the bound beside the collection's: the three files
+// exercise_check --trace-out writes, opened in #your-trace as a learner opens
+// them; the time from the page's `change` to both sides drawn and the first
+// parting step named (both traces read and checked, the comparison, both views
+// drawn), and the time until the page's own run of the traced module on the
+// input has checked the collection.trace given (the views stay meanwhile).
 'use strict';
 
 const { spawnSync } = require('node:child_process');
@@ -87,6 +94,54 @@ function trace(program, input) {
     const ms = (x) => `${x.toFixed(1)} ms`;
     console.log(`| ${program}: ${what} | ${result.events.split(' ').slice(2).join(' of ').replace(/^(\d+) of (\d+)$/, '$2 sent of $1')} | ` +
       `${ms(result.draw)} | ${ms(result.median)} | ${ms(result.most)} | ${ms(result.jump)} |`);
+  }
+
+  // A learner's trace at the bound: the collection's own trace with one value
+  // of the learner's changed, the way a fault changes a step.
+  const LEARNER = [
+    ['knapsack_menu', 'tabulation, 2 items, capacity 49999: 100,000 cells', '2\n30000 30000\n4 7\n49999\n3\n9\n', 'cell'],
+    ['subsequence_menu', 'recursion, 14 + 14 characters: 100,000 calls and returns', `${letters(97, 14)} ${letters(110, 14)} 3\n`, 'return'],
+  ];
+  console.log('');
+  console.log('| learner\'s trace beside the collection\'s | events | opened and drawn, both sides | checked by the page\'s own run |');
+  console.log('|---|---|---|---|');
+  for (const [program, what, input, changed] of LEARNER) {
+    const theirs = trace(program, input);
+    const lines = theirs.split('\n');
+    const at = lines.findIndex((line, n) => n > lines.length / 2 && line.startsWith(`${changed} `));
+    const fields = lines[at].split(' ');
+    const value = changed === 'cell' ? 5 : 4;   // cell <loc> T i j value ..., return <loc> fn depth value
+    fields[value] = String(Number(fields[value]) + 1);
+    lines[at] = fields.join(' ');
+    const mine = lines.join('\n');
+    await page.goto(`${origin}/index.html?program=${program}`);
+    await page.evaluate(() => {
+      window.opened = 0;
+      window.drawn = 0;
+      window.checked = 0;
+      document.getElementById('your-trace').addEventListener('change', () => { window.opened = performance.now(); }, { capture: true });
+      const comparison = document.getElementById('your-comparison');
+      new MutationObserver(() => {
+        if (comparison.hasAttribute('data-checked') && !window.checked) window.checked = performance.now();
+        if (comparison.hidden || window.drawn) return;
+        void document.body.offsetHeight;
+        window.drawn = performance.now();
+      }).observe(comparison, { attributes: true });
+    });
+    await page.setInputFiles('#your-trace', [
+      { name: 'yours.trace', mimeType: 'text/plain', buffer: Buffer.from(mine, 'latin1') },
+      { name: 'collection.trace', mimeType: 'text/plain', buffer: Buffer.from(theirs, 'latin1') },
+      { name: 'input.txt', mimeType: 'text/plain', buffer: Buffer.from(input, 'latin1') },
+    ]);
+    await page.waitForFunction(() => window.checked > 0 || !document.getElementById('your-trace-error').hidden, null, { timeout: 120000 });
+    const result = await page.evaluate(() => ({
+      ms: window.drawn - window.opened,
+      checked: `${((window.checked - window.opened) / 1000).toFixed(2)} s (${document.getElementById('your-comparison').dataset.checked})`,
+      error: document.getElementById('your-trace-error').hidden ? '' : document.getElementById('your-trace-error').textContent,
+    }));
+    const end = lines[lines.length - 2].split(' ');
+    console.log(`| ${program}: ${what} | ${Number(end[3]).toLocaleString('en')} sent of ${Number(end[2]).toLocaleString('en')} | ` +
+      `${result.error || `${result.ms.toFixed(0)} ms`} | ${result.checked} |`);
   }
   await browser.close();
   server.close();

@@ -167,6 +167,7 @@ async function showRun(path, { trace } = {}) {
   const inputBytes = new TextEncoder().encode(ui.input.value);
   ui.watch.hidden = true;  // a view of an earlier run would not show this one
   ui.watch.replaceChildren();
+  yours.clear();
   unlinkWatch();
   stdout.clear();
   stderr.clear();
@@ -227,13 +228,8 @@ async function watch({ round, step } = {}) {
   const input = ui.input.value;
   const viewer = import('./watch.js');
   viewer.catch(() => {});
-  const batches = [];
-  const result = await showRun(`bin/trace/${program.name}`, { trace: (text) => batches.push(text) });
-  if (result.missing) {
-    say(`Watching needs the traced build of ${program.name} (bin/trace/${program.name}.wasm), which this site does not have.`);
-    return;
-  }
-  if (result.stopped || result.crash) return;
+  const traceText = await tracedRun(program);
+  if (traceText === null) return;
   let openWatch;
   try {
     ({ openWatch } = await viewer);
@@ -245,7 +241,7 @@ async function watch({ round, step } = {}) {
   watchLinked = true;
   setAddress({ program: program.name, input, watch: '1' });
   await openWatch(ui.watch, {
-    program: program.name, subsystem: program.subsystem, traceText: batches.join(''), input, round, step,
+    program: program.name, subsystem: program.subsystem, traceText, input, round, step,
     onStep: (shownRound, shownStep) => {
       if (watchLinked) setAddressSoon({ round: String(shownRound), step: String(shownStep) });
     },
@@ -309,6 +305,19 @@ async function copyLink() {
     ui.linkField.focus();
     ui.linkField.select();
   }
+}
+
+// The traced build of `program` on the input box, run and shown as Run shows
+// it; the text it reported, or null when it did not run to its end (the page
+// says why).
+async function tracedRun(program) {
+  const batches = [];
+  const result = await showRun(`bin/trace/${program.name}`, { trace: (text) => batches.push(text) });
+  if (result.missing) {
+    say(`Watching needs the traced build of ${program.name} (bin/trace/${program.name}.wasm), which this site does not have.`);
+    return null;
+  }
+  return result.stopped || result.crash ? null : batches.join('');
 }
 
 // The instance of a menu program as the input gives it, followed in turn by
@@ -406,6 +415,7 @@ async function choose(name, { input = null } = {}) {
   ui.growthSection.hidden = true;
   ui.watch.hidden = true;
   ui.watch.replaceChildren();
+  yours.clear();
   ui.linkBox.hidden = true;
   linkGuide(program);
   unlinkWatch();
@@ -426,6 +436,26 @@ function buildMenu() {
     for (const [name] of programs) optgroup.append(new Option(name, name));
     ui.program.append(optgroup);
   }
+}
+
+// A learner's own trace beside the collection's run (yours.js, loaded when a
+// file is opened): it runs the traced build through the page's own Watch.
+const yours = {
+  module: null,
+  clear() { if (this.module) this.module.clear(); },
+};
+for (const id of ['your-trace', 'your-source']) {
+  const field = $(id);
+  if (!field) continue;
+  field.addEventListener('change', async () => {
+    if (!yours.module) {
+      const { setupYours } = await import('./yours.js');
+      yours.module = yours.module || setupYours({
+        programs: PROGRAMS, choose, stopCurrent, tracedRun, input: ui.input, watch: ui.watch,
+      });
+    }
+    yours.module.opened(id);
+  });
 }
 
 buildMenu();

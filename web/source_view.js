@@ -235,8 +235,9 @@ function chainOf(lines, opening) {
 }
 
 // The source pane: a title, the toggle that shows the trace points, the lines.
-// show(folder, loc) shows the file of `loc` and lights the lines of its step.
-export function createSourcePane(container, { toggleId = 'show-trace-points', fetchLines } = {}) {
+// show(folder, loc) shows the file of `loc` and lights the lines of its step;
+// `titleOf(folder, file)` names it above (folder/file unless given).
+export function createSourcePane(container, { toggleId = 'show-trace-points', fetchLines, titleOf = (folder, file) => `${folder}/${file}` } = {}) {
   const title = element('p', { class: 'watch-source-title' });
   const toggleField = element('span', { class: 'watch-source-toggle' });
   const toggle = element('input', { id: toggleId, type: 'checkbox' });
@@ -285,7 +286,7 @@ export function createSourcePane(container, { toggleId = 'show-trace-points', fe
       const lines = await fetchLines(folder, loc.file);
       if (shownFile !== loc.file) return;
       pre.removeAttribute('aria-busy');
-      title.textContent = lines ? `${folder}/${loc.file}` : '';
+      title.textContent = lines ? titleOf(folder, loc.file) : '';
       reading = lines ? readSource(lines) : null;
       nodes = (reading ? reading.lines : []).map((line) => element('span', { class: 'line', 'data-line': String(line.number) }));
       pre.replaceChildren(...nodes);

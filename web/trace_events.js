@@ -16,6 +16,7 @@ export function parseTrace(text) {
 // Latin-1), "%" alone being the empty text.
 export function text(field) {
   if (field === '%') return '';
+  if (!field.includes('%')) return field;
   return field.replace(/%([0-9A-F]{2})/g, (_, hex) => String.fromCharCode(parseInt(hex, 16)));
 }
 
@@ -33,4 +34,31 @@ export function rounds(events) {
     }
   }
   return out;
+}
+
+// The rounds to show, the events the trace holds in all and those it sent.
+// Declarations made before the first round (a table of the whole run, its
+// headers) belong to every round; a leading part that holds only the "trace"
+// line is no round of its own.
+export function prepareRounds(events) {
+  let total = null, sent = null;
+  const kept = [];
+  for (const event of events) {
+    if (event.name === 'end') {
+      total = Number(event.fields[0]);
+      sent = Number(event.fields[1]);
+    } else if (event.name !== 'trace') {
+      kept.push(event);
+    }
+  }
+  const hasRound = kept.some((event) => event.name === 'round');
+  let list = rounds(kept);
+  if (hasRound && kept[0].name !== 'round') {
+    const prelude = list.shift().events;
+    list = list.map((round, k) => ({ ...round, index: k + 1, events: prelude.concat(round.events) }));
+  }
+  if (!list.length) list = [{ index: 1, strategy: '', events: [] }];
+  if (sent === null) sent = events.length;  // a trace without its last line: what arrived
+  if (total === null) total = sent;
+  return { rounds: list, total, sent };
 }

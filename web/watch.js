@@ -13,10 +13,13 @@
 // from the program's own report. Everything the program reported goes into the
 // page as text, never as HTML.
 
-import { parseTrace, rounds as splitRounds } from './trace_events.js';
+import { parseTrace, prepareRounds } from './trace_events.js';
 import { element, ensureStylesheet } from './dom.js';
 import { presentButton } from './present.js';
 import { createSourcePane } from './source_view.js';
+
+// The rounds of a trace as the views show them (trace_events.js).
+export { prepareRounds };
 
 // The view module of each program; a table program's recursion round is drawn
 // as a call tree instead.
@@ -51,33 +54,6 @@ export function viewModuleFor(program, round, { tree = false } = {}) {
   return round.strategy === 'recursion' || (!hasCells && hasCalls) ? './views/calltree.js' : './views/table.js';
 }
 
-// The rounds to show, the events the trace holds in all and those it sent.
-// Declarations made before the first round (a table of the whole run, its
-// headers) belong to every round; a leading part that holds only the "trace"
-// line is no round of its own.
-export function prepareRounds(events) {
-  let total = null, sent = null;
-  const kept = [];
-  for (const event of events) {
-    if (event.name === 'end') {
-      total = Number(event.fields[0]);
-      sent = Number(event.fields[1]);
-    } else if (event.name !== 'trace') {
-      kept.push(event);
-    }
-  }
-  const hasRound = kept.some((event) => event.name === 'round');
-  let list = splitRounds(kept);
-  if (hasRound && kept[0].name !== 'round') {
-    const prelude = list.shift().events;
-    list = list.map((round, k) => ({ ...round, index: k + 1, events: prelude.concat(round.events) }));
-  }
-  if (!list.length) list = [{ index: 1, strategy: '', events: [] }];
-  if (sent === null) sent = events.length;  // a trace without its last line: what arrived
-  if (total === null) total = sent;
-  return { rounds: list, total, sent };
-}
-
 // "file:line" or { file, line } as { file, line }.
 function locOf(loc) {
   if (!loc) return null;
@@ -110,11 +86,21 @@ function sourceLines(folder, file) {
 // Builds the whole view inside `container` and returns its controller (the
 // tests and the page may use it). It opens on `round` (the last one when not
 // given or not there) at `step`, and calls onStep(round, step) at every move.
-export async function openWatch(container, { program, subsystem, traceText, input, round, step, onStep } = {}) {
+//
+// Options beyond the run itself, for a second view beside the first (a
+// learner's own trace): `events`, the trace already read (trace_read.js)
+// instead of `traceText`; `idPrefix`, put before every id of the controls
+// (each control also has a class of the same word, so that a side finds its
+// own); `sourceName` and `sourceText`, a source to show instead of the
+// program's own files (without it and without `subsystem`, no source pane).
+export async function openWatch(container, {
+  program, subsystem, traceText, input, round, step, onStep, events, idPrefix = '', sourceName = '', sourceText = null,
+} = {}) {
   ensureStyles(BASE, program);
   if (stoppers.has(container)) stoppers.get(container)();
   container.replaceChildren();
-  const { rounds, total, sent } = prepareRounds(parseTrace(traceText || ''));
+  const named = (word) => ({ id: `${idPrefix}${word}`, class: word });
+  const { rounds, total, sent } = prepareRounds(events || parseTrace(traceText || ''));
   const root = element('section', {
     class: 'watch', tabindex: '0',
     'aria-label': `Run of ${program} step by step; space plays or pauses, the arrow keys step`,
@@ -122,7 +108,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   container.append(root);
 
   if (total > sent) {
-    root.append(element('p', { class: 'watch-notice', id: 'watch-notice' },
+    root.append(element('p', { ...named('watch-notice') },
       `This run reported ${total.toLocaleString('en')} events in all; the program sends at most ` +
       `${sent.toLocaleString('en')}, so only their first part is shown here.`));
   }
@@ -130,8 +116,8 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   // ---- Controls -------------------------------------------------------------
   const controls = element('div', { class: 'watch-controls', role: 'group', 'aria-label': 'Steps' });
   const roundField = element('span', { class: 'watch-field' });
-  const roundSelect = element('select', { id: 'round' });
-  roundField.append(element('label', { for: 'round' }, 'Round'), roundSelect);
+  const roundSelect = element('select', { ...named('round') });
+  roundField.append(element('label', { for: `${idPrefix}round` }, 'Round'), roundSelect);
   rounds.forEach((round) => {
     roundSelect.append(element('option', { value: String(round.index) },
       `${round.index}${round.strategy ? `: ${round.strategy}` : ''}`));
@@ -139,50 +125,64 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   if (rounds.length < 2) roundField.hidden = true;
   // A memoization is seen as its table or, switched, as its call tree.
   const treeField = element('span', { class: 'watch-field' });
-  const treeBox = element('input', { id: 'view-tree', type: 'checkbox' });
-  treeField.append(treeBox, element('label', { for: 'view-tree' }, 'Call tree'));
+  const treeBox = element('input', { ...named('view-tree'), type: 'checkbox' });
+  treeField.append(treeBox, element('label', { for: `${idPrefix}view-tree` }, 'Call tree'));
   treeField.hidden = true;
 
-  const back = element('button', { id: 'step-back', type: 'button', 'aria-label': 'One step back' }, '◀');
+  const back = element('button', { ...named('step-back'), type: 'button', 'aria-label': 'One step back' }, '◀');
   // A toggle: its name stays "Play", aria-pressed says whether it plays.
-  const play = element('button', { id: 'play', type: 'button', 'aria-pressed': 'false' }, 'Play');
-  const forward = element('button', { id: 'step-forward', type: 'button', 'aria-label': 'One step forward' }, '▶|');
+  const play = element('button', { ...named('play'), type: 'button', 'aria-pressed': 'false' }, 'Play');
+  const forward = element('button', { ...named('step-forward'), type: 'button', 'aria-label': 'One step forward' }, '▶|');
   const speedField = element('span', { class: 'watch-field' });
-  const speed = element('select', { id: 'speed' });
+  const speed = element('select', { ...named('speed') });
   for (const [value] of SPEEDS) speed.append(element('option', { value }, `${value}/s`));
   speed.value = DEFAULT_SPEED;
-  speedField.append(element('label', { for: 'speed' }, 'Speed, steps per second'), speed);
-  const slider = element('input', { id: 'slider', type: 'range', min: '0', max: '0', value: '0', step: '1', 'aria-label': 'Step' });
+  speedField.append(element('label', { for: `${idPrefix}speed` }, 'Speed, steps per second'), speed);
+  const slider = element('input', { ...named('slider'), type: 'range', min: '0', max: '0', value: '0', step: '1', 'aria-label': 'Step' });
   const counter = element('span', { class: 'watch-counter' });
-  const index = element('span', { id: 'step-index' }, '0');
-  const count = element('span', { id: 'step-count' }, '0');
+  const index = element('span', { ...named('step-index') }, '0');
+  const count = element('span', { ...named('step-count') }, '0');
   counter.append('Step ', index, ' of ', count);
-  controls.append(roundField, treeField, back, play, forward, speedField, slider, counter, presentButton(container));
+  controls.append(roundField, treeField, back, play, forward, speedField, slider, counter);
+  // Present lays the page's own view over the window; a second view beside it has none.
+  if (!idPrefix) controls.append(presentButton(container));
   root.append(controls);
 
   // Predict: shown for views that can say which cell comes next.
   const predict = element('div', { class: 'watch-predict' });
-  const predictBox = element('input', { id: 'predict', type: 'checkbox' });
-  const predictLabel = element('label', { for: 'predict' }, 'Predict the next cell');
+  const predictBox = element('input', { ...named('predict'), type: 'checkbox' });
+  const predictLabel = element('label', { for: `${idPrefix}predict` }, 'Predict the next cell');
   const guessForm = element('form', { class: 'watch-guess', 'aria-label': 'Your prediction' });
-  const guess = element('input', { id: 'guess', type: 'text', inputmode: 'numeric', autocomplete: 'off', size: '8', disabled: '' });
-  const guessLabel = element('label', { for: 'guess' }, 'Value of the marked cell');
-  const guessSubmit = element('button', { id: 'guess-submit', type: 'submit', disabled: '' }, 'Check');
-  const guessResult = element('p', { id: 'guess-result', role: 'status' });
+  const guess = element('input', { ...named('guess'), type: 'text', inputmode: 'numeric', autocomplete: 'off', size: '8', disabled: '' });
+  const guessLabel = element('label', { for: `${idPrefix}guess` }, 'Value of the marked cell');
+  const guessSubmit = element('button', { ...named('guess-submit'), type: 'submit', disabled: '' }, 'Check');
+  const guessResult = element('p', { ...named('guess-result'), role: 'status' });
   guessForm.append(guessLabel, guess, guessSubmit);
   predict.append(predictBox, predictLabel, guessForm, guessResult);
   predict.hidden = true;
   root.append(predict);
 
-  const stepText = element('p', { id: 'step-text', 'aria-live': 'polite' });
+  const stepText = element('p', { ...named('step-text'), 'aria-live': 'polite' });
   root.append(stepText);
 
   const panes = element('div', { class: 'watch-panes' });
   const viewBox = element('div', { class: 'watch-view' });
   const sourceBox = element('div', { class: 'watch-source' });
-  const sourcePane = createSourcePane(sourceBox, { toggleId: 'show-trace-points', fetchLines: sourceLines });
+  // The program's own files, or the one a learner opened (shown under its own
+  // name), which stands for the steps of its own file name, or of any file
+  // when the trace names only one.
+  let given = null;  // { name, lines, files }
+  const fetchGiven = (folder, file) => Promise.resolve(given && (file === given.name || given.files.size === 1) ? given.lines : null);
+  const makeSourcePane = () => createSourcePane(sourceBox, given
+    ? { toggleId: `${idPrefix}show-trace-points`, fetchLines: fetchGiven, titleOf: () => given.name }
+    : { toggleId: `${idPrefix}show-trace-points`, fetchLines: sourceLines });
+  const sourceFolder = () => (given ? 'yours' : subsystem);
+  let sourcePane = makeSourcePane();
   panes.append(viewBox, sourceBox);
   root.append(panes);
+
+  sourceBox.hidden = !subsystem && sourceText === null;
+  panes.classList.toggle('no-source', sourceBox.hidden);
 
   // ---- State ----------------------------------------------------------------
   let view = null, steps = [], k = 0, timer = null, token = 0;
@@ -209,6 +209,19 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     timer = setTimeout(tick, 1000 / Number(speed.value));
   }
 
+  // A source given as text (a learner's own file): shown instead of the
+  // program's own files, its trace points folded as theirs are.
+  function setSource(name, textOfFile) {
+    given = textOfFile === null || textOfFile === undefined ? null
+      : { name, lines: String(textOfFile).replace(/\n$/, '').split('\n'), files: new Set() };
+    if (given) for (const round of rounds) for (const event of round.events) if (event.file) given.files.add(event.file);
+    sourceBox.hidden = !given && !subsystem;
+    panes.classList.toggle('no-source', sourceBox.hidden);
+    sourceBox.replaceChildren();
+    sourcePane = makeSourcePane();
+    sourcePane.show(sourceFolder(), locOf(k > 0 ? steps[k - 1].loc : steps[0] && steps[0].loc));
+  }
+
   function go(target) {
     k = Math.max(0, Math.min(steps.length, target));
     if (view) view.show(k);
@@ -218,9 +231,42 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     const step = k > 0 ? steps[k - 1] : null;
     stepText.textContent = step ? step.text
       : steps.length ? `Before the first of ${steps.length} steps.` : 'This round reported no steps.';
-    sourcePane.show(subsystem, locOf(step ? step.loc : steps[0] && steps[0].loc));
+    sourcePane.show(sourceFolder(), locOf(step ? step.loc : steps[0] && steps[0].loc));
     preparePredict();
+    markDiffering();
     if (onStep) onStep(Number(roundSelect.value), k);
+  }
+
+  // ---- Differences from another run ----------------------------------------
+  // The elements of the view that differ from a run drawn beside this one,
+  // given per round as selectors; marked data-differs at every step.
+  let differing = new Map();  // round index -> selectors
+  let shownRound = 0;
+  function markDiffering() {
+    for (const node of viewBox.querySelectorAll('[data-differs]')) node.removeAttribute('data-differs');
+    for (const selector of differing.get(shownRound) || [])
+      for (const node of viewBox.querySelectorAll(selector)) node.setAttribute('data-differs', '');
+  }
+  let remarking = false;
+  viewBox.addEventListener('scroll', () => {
+    if (remarking || !differing.size) return;
+    remarking = true;
+    requestAnimationFrame(() => { remarking = false; markDiffering(); });
+  }, { capture: true, passive: true });
+
+  // Stands at the step that reports `event` (an event of round `number`), or
+  // the last step before it when the view has no step of its own for it.
+  async function goToEvent(number, event) {
+    if (shownRound !== number) await openRound(number);
+    const round = rounds.find((r) => r.index === number);
+    let target = steps.findIndex((step) => step.event === event) + 1;
+    if (target === 0 && round) {
+      const position = new Map(round.events.map((e, n) => [e, n]));
+      const at = position.has(event) ? position.get(event) : -1;
+      steps.forEach((step, n) => { if (position.get(step.event) <= at) target = n + 1; });
+    }
+    stopPlaying();
+    go(target);
   }
 
   // ---- Predict --------------------------------------------------------------
@@ -304,6 +350,7 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
     const mine = ++token;
     const round = rounds.find((r) => r.index === number) || rounds[rounds.length - 1];
     roundSelect.value = String(round.index);
+    shownRound = round.index;
     treeField.hidden = !hasTableAndTree(program, round);
     const file = viewModuleFor(program, round, { tree: !treeField.hidden && treeBox.checked });
     viewBox.replaceChildren(element('p', { class: 'watch-loading' }, 'Drawing the round…'));
@@ -376,12 +423,15 @@ export async function openWatch(container, { program, subsystem, traceText, inpu
   });
 
   stoppers.set(container, () => { token += 1; stopPlaying(); });
+  if (sourceText !== null) setSource(sourceName, sourceText);
   await openRound(Number(round) || rounds[rounds.length - 1].index);
   if (Number(step) > 0) go(Math.floor(Number(step)));
   return {
     rounds: rounds.length, total, sent,
     get steps() { return steps; },
     get index() { return k; },
-    go, openRound,
+    get round() { return shownRound; },
+    go, openRound, goToEvent, setSource,
+    markDiffers(byRound) { differing = byRound; markDiffering(); },
   };
 }

@@ -27,6 +27,10 @@ const MOST_NODES = 4000;
 const CHAR = 7.3;     // px per character of the tree's 12 px monospace labels
 const LEVEL = 52;     // px from a call to the calls it makes
 const BOX_HEIGHT = 34;
+// Lists nest no deeper than this: a call below it is listed beside its caller
+// (its depth still in data-depth and in the step's words), since a browser
+// cannot lay out lists nested thousands deep.
+const MOST_LEVELS = 200;
 
 // "3,2" as the program's call reads: reclcs(3, 2).
 const callText = (fn, args) => `${fn}(${args.split(',').join(', ')})`;
@@ -90,7 +94,7 @@ export function createView(container, round, context = {}) {
     const call = calls[n];
     if (call.item || n >= MOST_NODES) return call.item;
     const li = element('li');
-    const label = element('span', { class: 'call', 'data-call': call.args, 'data-depth': String(call.depth) });
+    const label = element('span', { class: 'call', 'data-call': call.args, 'data-depth': String(call.depth), 'data-index': String(n) });
     if (call.repeat) label.setAttribute('data-repeat', '');
     if (call.hit) label.setAttribute('data-hit', '');
     label.append(element('span', { class: 'call-name' }, callText(call.fn, call.args)), element('span', { class: 'call-value' }));
@@ -98,7 +102,10 @@ export function createView(container, round, context = {}) {
     call.item = li;
     call.label = label;
     const parent = call.parent >= 0 ? calls[call.parent] : null;
-    if (parent && parent.item) {
+    call.level = parent && parent.item ? Math.min(parent.level + 1, MOST_LEVELS) : 0;
+    if (parent && parent.item && parent.level === MOST_LEVELS) {
+      parent.item.parentNode.append(li);
+    } else if (parent && parent.item) {
       if (!parent.sublist) parent.item.append(parent.sublist = element('ul'));
       parent.sublist.append(li);
     } else {

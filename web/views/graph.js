@@ -381,7 +381,7 @@ function createGraphView(container, events, context) {
     setText(countText, String(components));
   }
 
-  const steps = events.map((event) => ({ text: describeGraphStep(event, program), loc: loc(event) }));
+  const steps = events.map((event) => ({ text: describeGraphStep(event, program), loc: loc(event), event }));
   let shown = 0;
   for (let v = 0; v < n; ++v) dirtyVertices.add(v);
   redraw(0);
@@ -526,7 +526,7 @@ function createGridView(container, events, context) {
     countText.textContent = text(String(count));
   }
 
-  const steps = events.map((event, k) => ({ text: describeGridStep(event, grid.name, k === firstCount), loc: loc(event) }));
+  const steps = events.map((event, k) => ({ text: describeGridStep(event, grid.name, k === firstCount), loc: loc(event), event }));
   let shown = 0;
   redraw(0);
   return {

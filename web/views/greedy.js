@@ -61,7 +61,7 @@ export function createView(container, round, context) {
       current.resultStep = k;
     }
     takenAfter[k] = current.taken;
-    steps.push({ text: describe(event, current, first, second), loc: `${event.file}:${event.line}` });
+    steps.push({ text: describe(event, current, first, second), loc: `${event.file}:${event.line}`, event });
   }
 
   const root = element('div', { class: 'greedy-view' });
@@ -94,6 +94,7 @@ export function createView(container, round, context) {
     rows = [];
     const item = cases[c];
     heading.textContent = `Test case ${item.number}`;
+    root.dataset.case = item.number;
     const end = Math.min(item.items.length, from + ROWS_SHOWN);
     for (let pos = from; pos < end; ++pos) {
       const row = element('tr', { 'data-pos': String(pos) });

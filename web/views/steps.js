@@ -50,7 +50,7 @@ export function describeStep(event, program = '') {
 export function createView(container, round, context) {
   ensureStylesheet(new URL('./graph.css', import.meta.url).href);
   const events = round.events.filter((event) => event.name !== 'trace' && event.name !== 'end');
-  const steps = events.map((event) => ({ text: describeStep(event, context.program), loc: `${event.file}:${event.line}` }));
+  const steps = events.map((event) => ({ text: describeStep(event, context.program), loc: `${event.file}:${event.line}`, event }));
 
   // The list comes in parts of CHUNK steps, each an <ol> of its own that the
   // browser lays out only while it is in view: a run at the trace's bound

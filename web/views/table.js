@@ -15,6 +15,9 @@ import { element } from '../dom.js';
 // A table of more cells than this is drawn as a window: only the cells in
 // sight of its box are elements.
 const MOST_CELLS = 3000;
+// Tables drawn at most; a trace may declare thousands (a learner's own), whose
+// steps beyond these go on in words.
+const MOST_TABLES = 20;
 
 function tableOf(tables, name) {
   if (!tables.has(name))
@@ -156,10 +159,12 @@ export function createView(container, round, context = {}) {
   // ---- The page -----------------------------------------------------------------
   const root = element('div', { class: 'table-view' });
   const renderers = new Map();
-  for (const t of tables.values()) {
+  const widestValue = new Map();  // table name -> the longest value any step writes into it
+  for (const move of moves)
+    if (move.value !== undefined) widestValue.set(move.table, Math.max(widestValue.get(move.table) || 0, move.value.length));
+  for (const t of [...tables.values()].slice(0, MOST_TABLES)) {
     const m = models.get(t.name);
-    let widest = 2, headerWidest = 5;
-    for (const move of moves) if (move.table === t.name && move.value !== undefined) widest = Math.max(widest, move.value.length);
+    let widest = Math.max(2, widestValue.get(t.name) || 0), headerWidest = 5;
     for (const label of t.colLabels.values()) widest = Math.max(widest, label.length);
     for (const label of t.rowLabels.values()) headerWidest = Math.max(headerWidest, label.length);
     widest = Math.max(widest, String(t.cols - 1).length);
@@ -169,6 +174,8 @@ export function createView(container, round, context = {}) {
     const make = t.rows * t.cols <= MOST_CELLS ? wholeTable : windowedTable;
     renderers.set(t.name, make(box, t, m, { widest: widest + 1.5, header: headerWidest + 1.5 }));
   }
+  if (tables.size > MOST_TABLES)
+    root.append(element('p', { class: 'table-caption' }, `${tables.size.toLocaleString('en')} tables in all: the first ${MOST_TABLES} are drawn.`));
   const summary = element('p', { class: 'table-summary' });
   root.append(summary);
   container.append(root);
@@ -293,6 +300,7 @@ export function createView(container, round, context = {}) {
             node.setAttribute('data-row', String(i));
             node.setAttribute('data-col', String(j));
             node.removeAttribute('data-next');
+            node.removeAttribute('data-differs');
             node.classList.remove('picked', 'really-read');
             place(node, hw + j * cw, hh + i * rh, cw, rh);
           }
@@ -353,7 +361,7 @@ export function createView(container, round, context = {}) {
     const m = models.get(move.table), draw = renderers.get(move.table);
     if (move.kind === 'fill') {
       m.fill = forward ? move.value : move.prev;
-      draw.all();
+      if (draw) draw.all();
       return;
     }
     const index = indexOf(m.t, move.i, move.j);
@@ -366,7 +374,7 @@ export function createView(container, round, context = {}) {
       hitsSoFar += forward ? 1 : -1;
       m.hits.set(index, (m.hits.get(index) || 0) + (forward ? 1 : -1));
     }
-    draw.cell(move.i, move.j);
+    if (draw) draw.cell(move.i, move.j);
   }
 
   function show(k) {

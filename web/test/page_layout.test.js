@@ -50,6 +50,10 @@ async function watchOn(name, input) {
                                    document.querySelector('#watch .watch-notice'));
 }
 
+// The page's own address: Playwright's page.url() learns of a replaceState only
+// through a later notice, which a loaded machine may not have delivered yet.
+const here = () => page.evaluate(() => location.href);
+
 const stepIndex = async () => Number(await page.textContent('#step-index'));
 
 // The boxes a learner must see, and whether each lies inside the viewport.
@@ -171,17 +175,17 @@ test('a link to a step opens the view there, stepping replaces step in the addre
   await page.click('#step-forward');
   await page.waitForFunction(() => new URL(location.href).searchParams.get('step') === '16');
   assert.equal(await page.evaluate(() => history.length), length, 'no history entry per step');
-  const address = new URL(page.url()).searchParams;
+  const address = new URL(await here()).searchParams;
   assert.deepEqual([address.get('program'), address.get('input'), address.get('watch')], ['subsequence_menu', SIX, '1']);
 
   await page.focus('#input');
   await page.keyboard.press('End');
   await page.keyboard.type('x');
-  const edited = new URL(page.url()).searchParams;
+  const edited = new URL(await here()).searchParams;
   assert.deepEqual([edited.has('watch'), edited.has('step'), edited.has('round')], [false, false, false]);
   await page.click('#step-forward');
   await page.waitForTimeout(300);
-  assert.equal(new URL(page.url()).searchParams.has('step'), false, 'a view of the old input writes no step');
+  assert.equal(new URL(await here()).searchParams.has('step'), false, 'a view of the old input writes no step');
 
   // A round of a menu session: round 1 of knapsack_menu's example, not the last.
   const knapsack = fs.readFileSync(path.join(ROOT, 'examples', 'knapsack_menu.txt'), 'utf8');
@@ -200,15 +204,16 @@ test('Copy link copies the address with the input, or shows it selected where th
   await page.click('#copy-link');
   await page.waitForFunction(() => document.getElementById('copy-link').textContent === 'Link copied');
   const copied = await page.evaluate(() => navigator.clipboard.readText());
-  assert.equal(copied, page.url());
+  assert.equal(copied, await here());
   assert.equal(new URL(copied).searchParams.get('input'), '19 28\n');
 
   await page.evaluate(() => { navigator.clipboard.writeText = () => Promise.reject(new Error('not allowed')); });
   await page.click('#copy-link');
   await page.waitForSelector('#link-field', { state: 'visible' });
+  const address = await here();
   const field = await page.$eval('#link-field', (node) => ({ value: node.value, start: node.selectionStart, end: node.selectionEnd,
     focused: document.activeElement === node }));
-  assert.deepEqual(field, { value: page.url(), start: 0, end: page.url().length, focused: true });
+  assert.deepEqual(field, { value: address, start: 0, end: address.length, focused: true });
 });
 
 test('a site built without its libraries says in the view which one is missing, and Run still works', async () => {

@@ -214,7 +214,8 @@ TEST(ExerciseCheckWindows, TheRunnerKeepsTheLimitsOfTheJob) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
         EXPECT_EQ(r.out.rfind(row.outcome, 0), 0u) << r.out << r.err;
         if (row.mode == "allocate") {
-            EXPECT_GT(std::stoi(field(r.out, "peak_mib=")), 64) << r.out;
+            // Ended past 64 MiB: the peak, in whole MiB rounded down, is at least the limit.
+            EXPECT_GE(std::stoi(field(r.out, "peak_mib=")), 64) << r.out;
         }
     }
 }

@@ -60,9 +60,8 @@ bool create_new(const std::string& stem, std::string& path, HANDLE& file) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[40];
-        std::snprintf(suffix, sizeof suffix, "%08lx%04x",
-                      static_cast<unsigned long>(GetCurrentProcessId()) ^ static_cast<unsigned long>(GetTickCount()),
-                      ++counter & 0xffff);
+        std::snprintf(suffix, sizeof suffix, "%08x%04x",
+                      static_cast<unsigned>(GetCurrentProcessId() ^ GetTickCount()), ++counter & 0xffff);
         path = stem + suffix;
         file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                            nullptr);

@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
     limits.processes = static_cast<unsigned>(std::atoi(args[2].c_str()));
     limits.cpu = std::chrono::milliseconds(std::atoll(args[3].c_str()));
     const Outcome o = run_command(std::vector<std::string>(args.begin() + 6, args.end()), "", limits);
-    std::printf("%d %d %d %d %d exit=%d exception=0x%08lX peak_mib=%llu%s%s\n", o.memory_exceeded,
+    std::printf("%d %d %d %d %d exit=%d exception=0x%08X peak_mib=%llu%s%s\n", o.memory_exceeded,
                 o.too_many_processes, o.timed_out, o.cpu_limit_hit, o.cpu_measured, o.exit_status,
-                static_cast<unsigned long>(o.exception), static_cast<unsigned long long>(o.peak_memory >> 20),
+                static_cast<unsigned>(o.exception), static_cast<unsigned long long>(o.peak_memory >> 20),
                 o.start_error.empty() ? "" : " ", o.start_error.c_str());
     return 0;
 }

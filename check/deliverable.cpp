@@ -1,7 +1,6 @@
 #include "check/deliverable.h"
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -44,12 +43,9 @@ std::vector<std::string> shorter_token(const std::string& t) {
 
 std::string read_input_file(const std::string& path) {
     if (is_folder(path)) throw Fatal("cannot read " + path + ": it is a folder, not a file");
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw Fatal("cannot read " + path);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad()) throw Fatal("cannot read " + path);
-    return bytes.str();
+    std::string bytes, error;
+    if (!read_file(path, bytes.max_size(), bytes, error)) throw Fatal("cannot read " + path);
+    return bytes;
 }
 
 // The summary's figures, from what the runs of the command used.

@@ -4,6 +4,9 @@
 
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,31 @@ bool write_whole_file(const std::string& path, const std::string& bytes, std::st
 // The command that runs a Python 3 script here, the script's path to follow:
 // {"python3"}; on Windows {"py", "-3"} where the launcher is found, else {"python"}.
 std::vector<std::string> python_command();
+
+// Reads at most `most` bytes of the file at `path` into `bytes`; false with
+// `error` set ("cannot be opened", "cannot be read") when that failed.
+bool read_file(const std::string& path, std::size_t most, std::string& bytes, std::string& error);
+
+// The reading of both systems' read_file, once `file` is open (or null): reads
+// at most `most` bytes and closes it.
+inline bool read_and_close(std::FILE* file, std::size_t most, std::string& bytes, std::string& error) {
+    bytes.clear();
+    if (file == nullptr) {
+        error = "cannot be opened";
+        return false;
+    }
+    char block[65536];
+    while (bytes.size() < most) {
+        const std::size_t want = std::min(sizeof block, most - bytes.size());
+        const std::size_t got = std::fread(block, 1, want, file);
+        bytes.append(block, got);
+        if (got < want) break;
+    }
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    if (!read) error = "cannot be read";
+    return read;
+}
 
 // One argument as this system's shell (sh, cmd.exe) reads it back unchanged.
 std::string shell_quoted(const std::string& arg);

@@ -120,6 +120,10 @@ bool write_whole_file(const std::string& path, const std::string& bytes, std::st
 
 std::vector<std::string> python_command() { return {"python3"}; }
 
+bool read_file(const std::string& path, std::size_t most, std::string& bytes, std::string& error) {
+    return read_and_close(std::fopen(path.c_str(), "rb"), most, bytes, error);
+}
+
 std::string shell_quoted(const std::string& arg) {
     const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||

@@ -168,6 +168,10 @@ std::vector<std::string> command_line(int argc, char** argv) {
 // stays as it is; one without " % ! ^ is put in quotes; any other is quoted for
 // the program and every character that cmd.exe reads (the quotes too) escaped
 // with ^.
+bool read_file(const std::string& path, std::size_t most, std::string& bytes, std::string& error) {
+    return read_and_close(_wfopen(wide(path).c_str(), L"rb"), most, bytes, error);
+}
+
 std::string shell_quoted(const std::string& arg) {
     const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||

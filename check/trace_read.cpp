@@ -5,8 +5,9 @@
 
 #include "check/trace_read.h"
 
+#include "check/files.h"
+
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <utility>
 
@@ -335,19 +336,7 @@ bool read(const std::string& bytes, Trace& trace, std::string& error, bool stopp
 }
 
 bool read_bounded_file(const std::string& path, std::string& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return false;
-    }
-    bytes.assign(kMaxBytes + 1, '\0');
-    in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) {
-        error = "cannot be read";
-        return false;
-    }
-    return true;
+    return read_file(path, kMaxBytes + 1, bytes, error);
 }
 
 }  // namespace trace_file

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "check/deliverable.h"
-#include "check/exercises.h"
-#include "check/files.h"
+#include "check/exercises/exercises.h"
+#include "check/system/files.h"
 #include "check/timing.h"
 
 namespace exercise_check {

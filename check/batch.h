@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "check/options.h"
-#include "check/report_files.h"
+#include "check/report/report_files.h"
 
 namespace exercise_check {
 

@@ -7,16 +7,16 @@
 #include <sstream>
 #include <vector>
 
-#include "check/draw.h"
-#include "check/exercises.h"
-#include "check/files.h"
+#include "check/exercises/draw.h"
+#include "check/exercises/exercises.h"
+#include "check/system/files.h"
 #include "check/judge.h"
 #include "check/limits.h"
-#include "check/report.h"
+#include "check/report/report.h"
 #include "check/scale.h"
 #include "check/shrink.h"
 #include "check/timing.h"
-#include "check/trace_judge.h"
+#include "check/trace/trace_judge.h"
 
 namespace exercise_check {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "check/options.h"
-#include "check/verdict.h"
+#include "check/report/verdict.h"
 
 namespace exercise_check {
 

@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "check/draw.h"
-#include "check/files.h"
+#include "check/exercises/draw.h"
+#include "check/system/files.h"
 #include "check/limits.h"
 #include "check/options.h"
-#include "check/process.h"
+#include "check/system/process.h"
 #include "check/timing.h"
-#include "check/verdict.h"
+#include "check/report/verdict.h"
 #include "rules/allowed_output.h"
 
 namespace exercise_check {

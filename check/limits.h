@@ -19,7 +19,7 @@
 #include <string>
 
 #include "check/options.h"
-#include "check/process.h"
+#include "check/system/process.h"
 
 namespace exercise_check {
 

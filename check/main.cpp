@@ -29,12 +29,12 @@
 
 #include "check/batch.h"
 #include "check/deliverable.h"
-#include "check/exercises.h"
-#include "check/files.h"
+#include "check/exercises/exercises.h"
+#include "check/system/files.h"
 #include "check/limits.h"
 #include "check/options.h"
-#include "check/process.h"
-#include "check/report_files.h"
+#include "check/system/process.h"
+#include "check/report/report_files.h"
 
 namespace exercise_check {
 namespace {

@@ -13,9 +13,9 @@
 #include <ostream>
 #include <string>
 
-#include "check/exercises.h"
+#include "check/exercises/exercises.h"
 #include "check/judge.h"
-#include "check/report.h"
+#include "check/report/report.h"
 
 namespace exercise_check {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "check/process.h"
+#include "check/system/process.h"
 
 namespace exercise_check {
 

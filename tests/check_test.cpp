@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "check/draw.h"
-#include "check/exercises.h"
-#include "check/process.h"
-#include "check/report_files.h"
+#include "check/exercises/draw.h"
+#include "check/exercises/exercises.h"
+#include "check/system/process.h"
+#include "check/report/report_files.h"
 #include "check/shrink.h"
 #include "tests/support/build_kind.h"
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "check/files.h"
-#include "check/process.h"
-#include "check/trace_compare.h"
-#include "check/trace_read.h"
+#include "check/system/files.h"
+#include "check/system/process.h"
+#include "check/trace/trace_compare.h"
+#include "check/trace/trace_read.h"
 
 namespace {
 

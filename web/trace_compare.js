@@ -1,6 +1,6 @@
 // trace_compare: where a learner's run first parts from the collection's, on
 // the same input, read from the two traces alone. It finds the step the judge
-// finds (check/trace_compare.cpp) and says it in the same words (both held to
+// finds (check/trace/trace_compare.cpp) and says it in the same words (both held to
 // tests/traces/parting.tsv):
 // - rounds: a learner's trace without `round` stands for the collection's
 //   first round (the one the menu choice selected); with rounds, round by round;

@@ -4,7 +4,7 @@
 // the line's own form, its fields against the event's layout, then its indices
 // against the tables, graph and open calls declared before it), so that a bad
 // file is refused with its first bad line ("line 12: ...") before any view is
-// drawn. The judge's reader (check/trace_read.cpp) gives the same line and the
+// drawn. The judge's reader (check/trace/trace_read.cpp) gives the same line and the
 // same words for every file of tests/traces/readers.tsv.
 //
 // The events come out as trace_events.js makes them ({ name, file, line,

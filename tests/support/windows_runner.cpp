@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "check/files.h"
-#include "check/process.h"
+#include "check/system/files.h"
+#include "check/system/process.h"
 
 int main(int argc, char** argv) {
     using namespace exercise_check;

@@ -6,7 +6,7 @@
 // limits decide (a total beyond int, a table beyond the memory budget) the
 // checker drops the case when the collection refuses it.
 
-#include "check/exercises.h"
+#include "check/exercises/exercises.h"
 
 #include <string>
 #include <vector>

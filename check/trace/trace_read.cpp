@@ -3,9 +3,9 @@
 // layout, then its indices against what was declared before it), so that a
 // bad file is always named by the same line with the same words.
 
-#include "check/trace_read.h"
+#include "check/trace/trace_read.h"
 
-#include "check/files.h"
+#include "check/system/files.h"
 
 #include <cstdint>
 #include <map>

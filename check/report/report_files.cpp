@@ -1,9 +1,9 @@
-#include "check/report_files.h"
+#include "check/report/report_files.h"
 
 #include <cstdio>
 #include <iostream>
 
-#include "check/files.h"
+#include "check/system/files.h"
 #include "check/options.h"
 
 namespace exercise_check {

@@ -1,4 +1,4 @@
-#include "check/draw.h"
+#include "check/exercises/draw.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "check/verdict.h"
+#include "check/report/verdict.h"
 
 #include <cstdio>
 #include <sstream>

@@ -2,9 +2,9 @@
 // wide (UTF-16) calls, converted from and to the UTF-8 that the rest of the
 // checker holds.
 
-#include "check/files.h"
+#include "check/system/files.h"
 
-#include "check/windows_text.h"
+#include "check/system/windows_text.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "check/process_usage.h"
+#include "check/system/process_usage.h"
 
 #include <dirent.h>
 #include <fcntl.h>

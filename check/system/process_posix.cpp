@@ -2,10 +2,10 @@
 // non-blocking pipes in one poll loop; the tree of processes it started is
 // ended after it (process_tree.h).
 
-#include "check/process.h"
+#include "check/system/process.h"
 
-#include "check/process_tree.h"
-#include "check/process_usage.h"
+#include "check/system/process_tree.h"
+#include "check/system/process_usage.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "check/process.h"
+#include "check/system/process.h"
 
 namespace exercise_check {
 

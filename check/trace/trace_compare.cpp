@@ -2,7 +2,7 @@
 // first parting found and put into words, and the earliest of them (by the
 // collection's trace) kept.
 
-#include "check/trace_compare.h"
+#include "check/trace/trace_compare.h"
 
 #include <algorithm>
 #include <cstddef>

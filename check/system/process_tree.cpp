@@ -1,4 +1,4 @@
-#include "check/process_tree.h"
+#include "check/system/process_tree.h"
 
 #include <dirent.h>
 #include <signal.h>

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "check/trace_read.h"
+#include "check/trace/trace_read.h"
 
 namespace exercise_check {
 namespace trace_compare {

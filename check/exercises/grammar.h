@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "check/draw.h"
-#include "check/exercises.h"
+#include "check/exercises/draw.h"
+#include "check/exercises/exercises.h"
 
 namespace exercise_check {
 namespace grammar {

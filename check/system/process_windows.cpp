@@ -12,10 +12,10 @@
 // Outcome::cpu_measured is false. Threads are not counted on Windows: the
 // process limit counts processes.
 
-#include "check/process.h"
+#include "check/system/process.h"
 
-#include "check/files.h"
-#include "check/windows_text.h"
+#include "check/system/files.h"
+#include "check/system/windows_text.h"
 
 #include <windows.h>
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "check/options.h"
-#include "check/trace_judge.h"
-#include "check/verdict.h"
+#include "check/trace/trace_judge.h"
+#include "check/report/verdict.h"
 
 namespace exercise_check {
 

@@ -1,6 +1,6 @@
 // The traced reruns of the judge and the lines they add to a report.
 
-#include "check/trace_judge.h"
+#include "check/trace/trace_judge.h"
 
 #include <chrono>
 #include <cstdio>
@@ -8,11 +8,11 @@
 #include <system_error>
 #include <utility>
 
-#include "check/files.h"
+#include "check/system/files.h"
 #include "check/judge.h"
-#include "check/process.h"
-#include "check/trace_compare.h"
-#include "check/trace_read.h"
+#include "check/system/process.h"
+#include "check/trace/trace_compare.h"
+#include "check/trace/trace_read.h"
 
 namespace exercise_check {
 namespace {

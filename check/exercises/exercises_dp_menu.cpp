@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "check/exercises.h"
-#include "check/grammar.h"
+#include "check/exercises/exercises.h"
+#include "check/exercises/grammar.h"
 
 namespace exercise_check {
 namespace {

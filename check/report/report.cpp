@@ -1,9 +1,9 @@
-#include "check/report.h"
+#include "check/report/report.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "check/files.h"
+#include "check/system/files.h"
 #include "check/judge.h"
 #include "rules/allowed_output.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "check/draw.h"
+#include "check/exercises/draw.h"
 
 namespace exercise_check {
 

@@ -1,6 +1,6 @@
 // The file system and the shell, the POSIX way.
 
-#include "check/files.h"
+#include "check/system/files.h"
 
 #include <dirent.h>
 #include <stdlib.h>

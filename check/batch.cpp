@@ -45,7 +45,7 @@ Entry entry_for(const std::string& folder, const std::string& deliverable) {
     return e;
 }
 
-TestRecord check_entry(const Options& base, const Entry& e, const std::string& invoked, const std::string& self) {
+TestRecord check_entry(const Options& base, const Entry& e) {
     TestRecord t;
     t.name = e.deliverable;
     t.summary.verdict = e.found;
@@ -73,7 +73,7 @@ TestRecord check_entry(const Options& base, const Entry& e, const std::string& i
     std::ostringstream out;
     const auto start = std::chrono::steady_clock::now();
     try {
-        t.summary = check_deliverable(o, invoked, self, out);
+        t.summary = check_deliverable(o, out);
         t.report = out.str();
     } catch (const CannotStart& error) {
         t.summary = RunSummary{};
@@ -98,12 +98,12 @@ std::string seconds_of(double seconds) {
 
 // Checks every deliverable in `folder`, with a progress line for each (`who` names the learner).
 LearnerRecord check_learner(const Options& base, const std::string& folder, const std::string& name,
-                            const std::string& who, const std::string& invoked, const std::string& self) {
+                            const std::string& who) {
     LearnerRecord l;
     l.name = name;
     const std::size_t count = exercises().size();
     for (const Exercise& exercise : exercises()) {
-        l.tests.push_back(check_entry(base, entry_for(folder, exercise.name), invoked, self));
+        l.tests.push_back(check_entry(base, entry_for(folder, exercise.name)));
         const TestRecord& t = l.tests.back();
         std::cerr << "exercise_check: [" << l.tests.size() << "/" << count << "] " << who << t.name << ": "
                   << t.summary.verdict_name << (t.found() ? " (" + seconds_of(t.seconds) + ")" : "") << "\n";
@@ -225,9 +225,8 @@ void print_class_table(std::ostream& out, const std::vector<LearnerRecord>& lear
 
 }  // namespace
 
-int check_folder(const Options& base, const std::string& folder, const std::string& invoked,
-                 const std::string& self, const ReportFiles& files) {
-    std::vector<LearnerRecord> learners{check_learner(base, folder, folder, "", invoked, self)};
+int check_folder(const Options& base, const std::string& folder, const ReportFiles& files) {
+    std::vector<LearnerRecord> learners{check_learner(base, folder, folder, "")};
     const LearnerRecord& l = learners.front();
     std::cout << "exercise_check: " << folder << ": " << counts_text(l) << "\n";
     print_table(std::cout, l);
@@ -238,15 +237,14 @@ int check_folder(const Options& base, const std::string& folder, const std::stri
     return finish(learners, false, folder, files);
 }
 
-int check_class(const Options& base, const std::string& folder, const std::string& invoked,
-                const std::string& self, const ReportFiles& files) {
+int check_class(const Options& base, const std::string& folder, const ReportFiles& files) {
     std::vector<std::string> names;
     for (const std::string& name : folder_entries(folder))
         if (name[0] != '.' && is_folder(path_join(folder, name))) names.push_back(name);
     if (names.empty()) throw Fatal("no learner folder in " + folder + " (one folder per learner is checked)");
     std::vector<LearnerRecord> learners;
     for (const std::string& name : names) {
-        learners.push_back(check_learner(base, path_join(folder, name), name, name + ": ", invoked, self));
+        learners.push_back(check_learner(base, path_join(folder, name), name, name + ": "));
         std::cout << "learner " << name << ": " << counts_text(learners.back()) << "\n";
         print_table(std::cout, learners.back());
         std::cout << "\n";

@@ -22,11 +22,9 @@ namespace exercise_check {
 inline constexpr double kPythonTimeFactor = 50;
 
 // exercise_check --all DIR: every deliverable with a solution in `folder`.
-int check_folder(const Options& base, const std::string& folder, const std::string& invoked,
-                 const std::string& self, const ReportFiles& files);
+int check_folder(const Options& base, const std::string& folder, const ReportFiles& files);
 
 // exercise_check --all-learners DIR: every learner folder DIR/<learner>/.
-int check_class(const Options& base, const std::string& folder, const std::string& invoked,
-                const std::string& self, const ReportFiles& files);
+int check_class(const Options& base, const std::string& folder, const ReportFiles& files);
 
 }  // namespace exercise_check

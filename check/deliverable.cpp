@@ -68,7 +68,7 @@ void print_accepted(std::ostream& out, const Options& o, const RunSummary& s) {
         << (o.memory_limit ? std::to_string(o.memory_limit) + " MiB" : "no memory limit") << ")\n";
 }
 
-RunSummary check_one_input(const Options& o, const std::string& invoked, Judge& judge, TraceJudge& traces,
+RunSummary check_one_input(const Options& o, Judge& judge, TraceJudge& traces,
                            std::ostream& out) {
     const std::string input = read_input_file(o.input_file);
     const Result& r = judge.judge(input, o.hostile);
@@ -81,7 +81,7 @@ RunSummary check_one_input(const Options& o, const std::string& invoked, Judge& 
         return summary_of(judge, 0, Finding{});
     }
     if (r.kind == Kind::agree || r.kind == Kind::hang) {
-        if (report_if_too_slow(out, o, judge, invoked, o.input_file,
+        if (report_if_too_slow(out, o, judge, o.input_file,
                                std::to_string(tokens_of(input).size()) + " tokens", input, r))
             return summary_of(judge, 1, Finding{Verdict::too_slow, verdict_word(Verdict::too_slow)});
     }
@@ -92,22 +92,21 @@ RunSummary check_one_input(const Options& o, const std::string& invoked, Judge& 
         traces.note(out, o.input_file, input, output_cap_for(r.reference.out));
         return summary_of(judge, 1, Finding{});
     }
-    return summary_of(judge, 1, report(out, o, invoked, o.input_file, input, r, "", &traces));
+    return summary_of(judge, 1, report(out, o, o.input_file, input, r, "", &traces));
 }
 
 }  // namespace
 
-RunSummary check_deliverable(const Options& o, const std::string& invoked, const std::string& self,
-                             std::ostream& out) {
+RunSummary check_deliverable(const Options& o, std::ostream& out) {
     const Exercise& exercise = *find_exercise(o.deliverable);
-    const std::string collection = path_join(folder_of(self), executable_name(o.deliverable));
+    const std::string collection = path_join(folder_of(o.self), executable_name(o.deliverable));
     if (!is_executable(collection))
         throw Fatal("the collection's program " + collection +
                     " is missing (it is looked for beside exercise_check)");
     Judge judge(o, collection);
     // Reruns with a trace, on the inputs a report names and the edge cases whose output agrees.
-    TraceJudge traces(o.deliverable, self, o.command, learner_limits(o, time_limit_of(o), 0), o.trace_out);
-    if (!o.input_file.empty()) return check_one_input(o, invoked, judge, traces, out);
+    TraceJudge traces(o.deliverable, o.self, o.command, learner_limits(o, time_limit_of(o), 0), o.trace_out);
+    if (!o.input_file.empty()) return check_one_input(o, judge, traces, out);
 
     const ShrinkBudget budget{4000, std::chrono::seconds(60)};
     // A shrink that takes long (each try a time-out) shows where it is, every two seconds.
@@ -150,7 +149,7 @@ RunSummary check_deliverable(const Options& o, const std::string& invoked, const
         }
         ++compared;
         if (r.kind == Kind::agree &&
-            report_if_too_slow(out, o, judge, invoked, label, std::to_string(tokens_of(*input).size()) + " tokens",
+            report_if_too_slow(out, o, judge, label, std::to_string(tokens_of(*input).size()) + " tokens",
                                *input, r))
             return summary_of(judge, compared, Finding{Verdict::too_slow, verdict_word(Verdict::too_slow)});
         // An edge case whose output agrees: its run, traced, may still part from the collection's.
@@ -176,7 +175,7 @@ RunSummary check_deliverable(const Options& o, const std::string& invoked, const
             const Draw::Choices smallest = shrink(choices, steps, budget, &tried);
             const std::string small_input = build_input(exercise, smallest, o.max_size).value_or(*input);
             const Finding finding =
-                report(out, o, invoked, label, small_input, judge.judge(small_input, false),
+                report(out, o, label, small_input, judge.judge(small_input, false),
                        "shrunk in " + std::to_string(tried) + " tries from " +
                            std::to_string(tokens_of(*input).size()) + " tokens to " +
                            std::to_string(tokens_of(small_input).size()),
@@ -204,7 +203,7 @@ RunSummary check_deliverable(const Options& o, const std::string& invoked, const
                 std::size_t tried = 0;
                 const std::vector<std::string> smallest = shrink(tokens, steps, budget, &tried);
                 const Finding finding =
-                    report(out, o, invoked, "a hostile variant of " + label, joined(smallest),
+                    report(out, o, "a hostile variant of " + label, joined(smallest),
                            judge.judge(joined(smallest), true),
                            "an input cut short or garbled, where only the conduct is judged; shrunk in " +
                                std::to_string(tried) + " tries");
@@ -218,7 +217,7 @@ RunSummary check_deliverable(const Options& o, const std::string& invoked, const
         << (o.hostile ? "; hostile variants judged by conduct" : "") << ")\n";
     std::size_t judged = compared;
     if (o.scale) {
-        const TierOutcome tier = run_scale_tier(out, o, exercise, judge, invoked);
+        const TierOutcome tier = run_scale_tier(out, o, exercise, judge);
         judged += tier.judged;
         if (tier.failure) return summary_of(judge, judged, *tier.failure);
     }

@@ -26,11 +26,9 @@ struct RunSummary {
 };
 
 // Checks o.command as a solution of o.deliverable against the collection's
-// program beside `self` (this program's path); `invoked` is this program as it
-// was started, for the replay lines. Throws Fatal when the collection's program
+// program beside o.self; o.invoked starts the replay lines. Throws Fatal when the collection's program
 // is missing or misbehaves, CannotStart when the command cannot be started,
 // Interrupted when the checker was.
-RunSummary check_deliverable(const Options& o, const std::string& invoked, const std::string& self,
-                             std::ostream& out);
+RunSummary check_deliverable(const Options& o, std::ostream& out);
 
 }  // namespace exercise_check

@@ -191,16 +191,15 @@ class CopyingBuffer : public std::streambuf {
     std::string copy_;
 };
 
-int check_single(const Invocation& in, const std::string& invoked, const std::string& self,
-                 const ReportFiles& files) {
+int check_single(const Invocation& in, const ReportFiles& files) {
     const Options& o = in.options;
-    if (!files.wanted()) return check_deliverable(o, invoked, self, std::cout).verdict == Verdict::accepted ? 0 : 1;
+    if (!files.wanted()) return check_deliverable(o, std::cout).verdict == Verdict::accepted ? 0 : 1;
     CopyingBuffer buffer;
     std::ostream out(&buffer);
     TestRecord t;
     t.name = o.deliverable;
     const auto start = std::chrono::steady_clock::now();
-    t.summary = check_deliverable(o, invoked, self, out);
+    t.summary = check_deliverable(o, out);
     out.flush();
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     t.report = buffer.copy();
@@ -225,12 +224,13 @@ int main(int argc, char** argv) {
     argc = static_cast<int>(arguments.size());
     argv = utf8_argv.data();
     try {
-        const Invocation in = parse(argc, argv);
-        const std::string self = own_path(argv[0]);
+        Invocation in = parse(argc, argv);
+        in.options.invoked = argv[0];
+        in.options.self = own_path(argv[0]);
         const ReportFiles files(in.junit, in.json);
-        if (!in.all.empty()) return check_folder(in.options, in.all, argv[0], self, files);
-        if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, argv[0], self, files);
-        return check_single(in, argv[0], self, files);
+        if (!in.all.empty()) return check_folder(in.options, in.all, files);
+        if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, files);
+        return check_single(in, files);
     } catch (const Interrupted&) {
         std::cout.flush();
         std::cerr << "exercise_check: stopped by " << interruption_name(interruption())

@@ -43,6 +43,8 @@ struct Options {
     std::string trace_out;  // --trace-out: the folder for both traces and the input reported
     std::vector<std::string> command;
     std::vector<std::string> given;  // the options as given, for the replay command
+    std::string invoked;  // this program as it was called, the first word of the replay command
+    std::string self;     // this program's own path: the collection's programs stand beside it
 };
 
 // A decimal number of at most 20 digits that fits in 64 bits.

@@ -34,7 +34,7 @@ std::size_t first_failing(const ScaleCase& c, Fails fails) {
 
 }  // namespace
 
-bool report_if_too_slow(std::ostream& out, const Options& o, Judge& judge, const std::string& invoked,
+bool report_if_too_slow(std::ostream& out, const Options& o, Judge& judge,
                         const std::string& label, const std::string& size, const std::string& input,
                         const Result& r) {
     if (r.left_out || (r.kind != Kind::agree && r.kind != Kind::hang)) return false;
@@ -55,13 +55,12 @@ bool report_if_too_slow(std::ostream& out, const Options& o, Judge& judge, const
         << "the rule: more than " << o.time_factor << " times the collection's time (--time-factor) and "
         << "more than " << seconds_text(kMargin) << " beyond your start-up of " << seconds_text(startup) << "\n"
         << "size: " << size << "\n";
-    print_replay(out, o, invoked, input);
+    print_replay(out, o, input);
     out << "seed: " << o.seed << "\n";
     return true;
 }
 
-TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& exercise, Judge& judge,
-                           const std::string& invoked) {
+TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& exercise, Judge& judge) {
     TierOutcome tier;
     ScaleLimits limits;
     limits.memory_bytes = o.scale_memory;
@@ -91,7 +90,7 @@ TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& 
         }
         ++tier.judged;
         if (r.kind == Kind::agree || r.kind == Kind::hang) {
-            if (report_if_too_slow(out, o, judge, invoked, label, size, input, r)) {
+            if (report_if_too_slow(out, o, judge, label, size, input, r)) {
                 tier.failure = Finding{Verdict::too_slow, verdict_word(Verdict::too_slow)};
                 return tier;
             }
@@ -128,7 +127,7 @@ TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& 
                         std::to_string(c.count) + "; below " + std::to_string(first) +
                         " it agrees): a count or a sum that leaves the range of its type there, such as an int";
         }
-        tier.failure = report(out, o, invoked, label, smallest, judge.judge_once(smallest, false), shrinking);
+        tier.failure = report(out, o, label, smallest, judge.judge_once(smallest, false), shrinking);
         return tier;
     }
     const auto spent = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);

@@ -25,13 +25,12 @@ struct TierOutcome {
 };
 
 // Runs the tier and writes its part of the run to `out`.
-TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& exercise, Judge& judge,
-                           const std::string& invoked);
+TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& exercise, Judge& judge);
 
 // Whether a run that agreed (or was stopped by the time limit) on `input` is
 // too slow, confirmed by a second run of both programs; when it is, writes the
 // report to `out` and returns true.
-bool report_if_too_slow(std::ostream& out, const Options& o, Judge& judge, const std::string& invoked,
+bool report_if_too_slow(std::ostream& out, const Options& o, Judge& judge,
                         const std::string& label, const std::string& size, const std::string& input,
                         const Result& r);
 

@@ -30,21 +30,21 @@ std::string input_path(const Options& o, const std::string& input) {
 
 }  // namespace
 
-void print_replay(std::ostream& out, const Options& o, const std::string& invoked, const std::string& input) {
+void print_replay(std::ostream& out, const Options& o, const std::string& input) {
     const std::string saved = input_path(o, input);
     if (saved.empty()) {
         out << "the input could not be written to a file\n";
         return;
     }
     std::string replay =
-        shell_quoted(invoked) + " " + shell_quoted(o.deliverable) + " --input " + shell_quoted(saved);
+        shell_quoted(o.invoked) + " " + shell_quoted(o.deliverable) + " --input " + shell_quoted(saved);
     for (const std::string& g : o.given) replay += " " + shell_quoted(g);
     replay += " --";
     for (const std::string& part : o.command) replay += " " + shell_quoted(part);
     out << (o.input_file.empty() ? "input written to " : "input in ") << saved << "\nreplay: " << replay << "\n";
 }
 
-Finding report(std::ostream& out, const Options& o, const std::string& invoked, const std::string& label,
+Finding report(std::ostream& out, const Options& o, const std::string& label,
                const std::string& input, const Result& r, const std::string& shrinking, TraceJudge* traces) {
     Finding finding{verdict_of(r.kind), verdict_name(r, o)};
     out << "exercise_check: " << o.deliverable << ": " << finding.name << ": " << verdict_line(r, o) << ", on "
@@ -61,7 +61,7 @@ Finding report(std::ostream& out, const Options& o, const std::string& invoked, 
     if (!r.candidate.err.empty()) out << "your standard error:\n" << listing(r.candidate.err);
     if (r.kind == Kind::differ) out << "first difference: " << r.why << "\n";
     if (traces) traces->report(out, input, r.kind == Kind::differ, output_cap_for(r.reference.out));
-    print_replay(out, o, invoked, input);
+    print_replay(out, o, input);
     out << "seed: " << o.seed << "\n";
     return finding;
 }

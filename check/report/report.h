@@ -27,14 +27,14 @@ inline constexpr std::size_t kShownLines = 40;
 // kShownBytes bytes, with a line that says how much more there is.
 std::string listing(const std::string& text);
 
-// "input written to <path>" and the command that replays it. `invoked` is this
-// program as it was started, which the replay command repeats.
-void print_replay(std::ostream& out, const Options& o, const std::string& invoked, const std::string& input);
+// "input written to <path>" and the command that replays it, which starts with
+// o.invoked, this program as it was started.
+void print_replay(std::ostream& out, const Options& o, const std::string& input);
 
 // The report of a failed run on `input` (`label` says which case it is,
 // `shrinking` how it was made small); returns the verdict it names.
 // `traces`, when given, adds the first step at which the runs part.
-Finding report(std::ostream& out, const Options& o, const std::string& invoked, const std::string& label,
+Finding report(std::ostream& out, const Options& o, const std::string& label,
                const std::string& input, const Result& r, const std::string& shrinking,
                TraceJudge* traces = nullptr);
 

@@ -565,6 +565,26 @@ TEST(TraceJudge, TheReadmeSessionIsTheReportItShows) {
     for (std::string line; std::getline(lines, line);)
         EXPECT_NE(source.find(line + "\n"), std::string::npos) << "README.md shows a line the solution lacks: " << line;
 }
+
+// The README's session of a fraction_fill sorted by weight: the report it shows,
+// on the input of the table's row, is the one exercise_check writes.
+TEST(TraceJudge, TheReadmeSessionOfAnOrderIsTheReportItShows) {
+    const std::string readme = file_text(README_FILE);
+    const std::string marker =
+        "<!-- the session below, of an order, is replayed by tests/trace_compare_test.cpp -->\n```text\n";
+    const std::size_t at = readme.find(marker);
+    ASSERT_NE(at, std::string::npos) << "README.md has no session of an order after the marker";
+    const std::size_t from = at + marker.size(), to = readme.find("```\n", from);
+    const std::string session = readme.substr(from, to - from);
+    const std::string command = "$ build/bin/exercise_check fraction_fill --input two_items.txt -- ./my_knapsack\n";
+    ASSERT_EQ(session.compare(0, command.size(), command), 0) << session;
+
+    const std::string input = kTraces + "/parting/fraction_fill_by_weight.input";
+    const CheckRun run = check({"fraction_fill", "--input", input, "--", planted("fraction_fill_by_weight")});
+    std::string shown = replaced(run.out, std::string(PROGRAM_DIR) + "/exercise_check", "build/bin/exercise_check");
+    shown = replaced(replaced(shown, planted("fraction_fill_by_weight"), "./my_knapsack"), input, "two_items.txt");
+    EXPECT_EQ(session.substr(command.size()), shown) << "the session as it runs now:\n" << shown;
+}
 #endif
 
 }  // namespace

@@ -550,17 +550,21 @@ TEST(ExerciseCheckScale, FindsOverflowAndSlownessThatNoSmallCaseShows) {
 // 99 characters) and fails there, each strategy named with its instance.
 TEST(ExerciseCheckScale, ATabulationOfCubicMemoryOrTimeFailsOnLongWords) {
     SKIP_UNLESS_SCALE_TESTS();
-    const std::vector<std::pair<std::string, std::string>> rows = {
-        {"table_per_row_subsequence_menu", "memory limit exceeded (512 MiB)"},
-        {"column_scan_subsequence_menu", "too slow on the scale instance \"two words of 3000 characters, ab and ba "
-                                         "repeated\" (tabulation)"},
+    struct Row {
+        std::string deliverable, solution, verdict;
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.first);
-        const std::string solution = kSolutions + "/" + row.first;
-        const CheckRun small = check({"subsequence_menu", "--cases", "20", "--", solution});
+    const std::vector<Row> rows = {
+        {"subsequence_menu", "table_per_row_subsequence_menu", "memory limit exceeded (512 MiB)"},
+        {"subsequence_menu", "column_scan_subsequence_menu",
+         "too slow on the scale instance \"two words of 3000 characters, ab and ba repeated\" (tabulation)"},
+        {"edit_distance_menu", "table_per_row_edit_distance_menu", "memory limit exceeded (512 MiB)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.solution);
+        const std::string solution = kSolutions + "/" + row.solution;
+        const CheckRun small = check({row.deliverable, "--cases", "20", "--", solution});
         EXPECT_EQ(small.status, 0) << "a small case shows it: " << small.out;
-        const CheckRun r = check({"subsequence_menu", "--cases", "20", "--time-limit", "1", "--memory-limit", "512",
+        const CheckRun r = check({row.deliverable, "--cases", "20", "--time-limit", "1", "--memory-limit", "512",
                                   "--scale-budget", "20", "--", solution},
                                  true);
         EXPECT_EQ(r.status, 1) << r.out << r.err;
@@ -570,7 +574,7 @@ TEST(ExerciseCheckScale, ATabulationOfCubicMemoryOrTimeFailsOnLongWords) {
         EXPECT_NE(r.out.find("the scale instance \"two words of 3000 characters, ab and ba repeated\" (tabulation)"),
                   std::string::npos)
             << r.out;
-        EXPECT_NE(r.out.find(row.second), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
         std::remove(field(r.out, "input written to ").c_str());
     }
 }

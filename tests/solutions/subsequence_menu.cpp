@@ -80,10 +80,9 @@ int tablcs(std::string X, std::string Y, int n, int m) {
 #endif
     }
 #ifdef TABLE_PER_ROW
-    return rows_so_far.back()[n][m];
-#else
-    return T[n][m];
+    if (!rows_so_far.empty()) return rows_so_far.back()[n][m];
 #endif
+    return T[n][m];
 }
 
 int main() {

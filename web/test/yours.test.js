@@ -188,7 +188,8 @@ test('each planted fault: the first parting step in the judge\'s words, what dif
           index: Number(box.querySelector('.step-index').textContent),
           text: box.querySelector('.step-text').textContent,
           differs: [...box.querySelectorAll('[data-differs]')].map((node) => node.dataset.vertex !== undefined ? `vertex ${node.dataset.vertex}`
-            : node.dataset.pos !== undefined ? `row ${node.dataset.pos}` : `cell ${node.dataset.row} ${node.dataset.col}`),
+            : node.dataset.pos !== undefined ? `row ${node.dataset.pos}` : node.dataset.step !== undefined ? `step ${node.dataset.step}`
+              : `cell ${node.dataset.row} ${node.dataset.col}`),
         };
       }));
       const expected = EXPECTED[name];
@@ -239,6 +240,7 @@ const EXPECTED = {
   fraction_fill_by_value: { yours: ['Position 0 after sorting: weight 10, value 20', 'row 0'], collection: ['Position 0 after sorting: weight 5, value 15', 'row 0'] },
   fraction_fill_by_weight: { yours: ['Position 0 after sorting: weight 2, value 1', 'row 0'], collection: ['Position 0 after sorting: weight 1, value 3', 'row 0'] },
   activity_pick_by_start: { yours: ['Position 0 after sorting: start 1, finish 10', 'row 0'], collection: ['Position 0 after sorting: start 2, finish 3', 'row 0'] },
+  tie_ranks_descending: { yours: ['Sorted position 0: the value 30, from input position 1', 'step 1'], collection: ['Sorted position 0: the value 10, from input position 0', 'step 1'] },
   activity_pick_py: { yours: ['Activity 1 (start 2, finish 3) overlaps', 'row 1'], collection: ['Activity 1 (start 2, finish 3) is picked', 'row 1'] },
 };
 

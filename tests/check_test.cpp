@@ -544,14 +544,49 @@ TEST(ExerciseCheckScale, FindsOverflowAndSlownessThatNoSmallCaseShows) {
     }
 }
 
+// The two-word menus' tabulation gets words of thousands of characters on the
+// scale tier (memoization the 99 of its memo table): a tabulation whose memory or
+// time grows as the cube of the length passes every small case (words of at most
+// 99 characters) and fails there, each strategy named with its instance.
+TEST(ExerciseCheckScale, ATabulationOfCubicMemoryOrTimeFailsOnLongWords) {
+    SKIP_UNLESS_SCALE_TESTS();
+    struct Row {
+        std::string deliverable, solution, verdict;
+    };
+    const std::vector<Row> rows = {
+        {"subsequence_menu", "table_per_row_subsequence_menu", "memory limit exceeded (512 MiB)"},
+        {"subsequence_menu", "column_scan_subsequence_menu",
+         "too slow on the scale instance \"two words of 3000 characters, ab and ba repeated\" (tabulation)"},
+        {"edit_distance_menu", "table_per_row_edit_distance_menu", "memory limit exceeded (512 MiB)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.solution);
+        const std::string solution = kSolutions + "/" + row.solution;
+        const CheckRun small = check({row.deliverable, "--cases", "20", "--", solution});
+        EXPECT_EQ(small.status, 0) << "a small case shows it: " << small.out;
+        const CheckRun r = check({row.deliverable, "--cases", "20", "--time-limit", "1", "--memory-limit", "512",
+                                  "--scale-budget", "20", "--", solution},
+                                 true);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("\n  \"two words of 99 characters, as large as the memo table\" (memoization): agrees, "),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("the scale instance \"two words of 3000 characters, ab and ba repeated\" (tabulation)"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
+        std::remove(field(r.out, "input written to ").c_str());
+    }
+}
+
 TEST(ExerciseCheckScale, RightSolutionsPassWithTheirTimes) {
     SKIP_UNLESS_SCALE_TESTS();
-    for (const std::string deliverable : {"char_overlap", "quirky_add"}) {
+    for (const std::string deliverable : {"char_overlap", "quirky_add", "subsequence_menu"}) {
         SCOPED_TRACE(deliverable);
         const std::string solution = kSolutions + "/solution_" += deliverable;
         const CheckRun r = check({deliverable, "--cases", "20", "--scale-budget", "30", "--", solution}, true);
         EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find("\": agrees, "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(": agrees, "), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(" against the collection's "), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("scale tier: "), std::string::npos) << r.out;
     }

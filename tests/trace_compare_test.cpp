@@ -187,6 +187,7 @@ TEST(TraceComparison, MatchesWhatTheRulesMatchAndNamesWhatItLeavesOut) {
     };
     const std::string table = "table a.cpp:1 T 2 2\n";
     const std::string cells = "cell a.cpp:2 T 0 0 0 base\ncell a.cpp:2 T 0 1 0 base\ncell a.cpp:2 T 1 0 0 base\n";
+    const std::string knapsack = "item a.cpp:2 0 1 3\nitem a.cpp:2 1 2 1\n";  // (weight, value), by ratio
     const std::vector<Case> cases = {
         {"a learner's only function is the collection's only one, whatever its name", "subsequence_menu",
          "call a.cpp:1 reclcs 0 1,1\ncall a.cpp:1 reclcs 1 0,0\nreturn a.cpp:2 reclcs 1 0\nreturn a.cpp:2 reclcs 0 1\n",
@@ -223,6 +224,47 @@ TEST(TraceComparison, MatchesWhatTheRulesMatchAndNamesWhatItLeavesOut) {
         {"a shape no border explains is the parting itself", "subsequence_menu", table + cells,
          "table b.cpp:1 T 1 3\ncell b.cpp:2 T 0 0 0 %\ncell b.cpp:2 T 0 1 0 %\n",
          "your T is 1 x 3, the collection's T 2 x 2: its extra row 1 (0 ?)", {}, true},
+        // Sorted orders: where they part, the order is the step, whatever the decisions and results say.
+        {"a trace of cases, items and results alone: its order is named, not its result", "fraction_fill",
+         "case a.cpp:1 1\n" + knapsack + "whole a.cpp:3 0 3\ncut a.cpp:4 1 0.5 3.5\nresult a.cpp:5 3.5\n",
+         "case b.cpp:1 1\nitem b.cpp:2 0 2 1\nitem b.cpp:2 1 1 3\nresult b.cpp:5 1\n",
+         "case 1: the collection sorts by value per unit of weight, highest first: its 1st item is (weight 1, value 3); "
+         "yours is (weight 2, value 1)", {}, true},
+        {"a trace without cases is the first case", "fraction_fill", "case a.cpp:1 1\n" + knapsack,
+         "item b.cpp:2 0 1 3\nitem b.cpp:2 1 2 1\nitem b.cpp:2 2 4 1\n",
+         "case 1: the collection sorts by value per unit of weight, highest first: it has 2 items; your 3rd item is "
+         "(weight 4, value 1)", {}, true},
+        {"an item of no value and no weight counts as ratio 0, below any of value", "fraction_fill",
+         "case a.cpp:1 1\nitem a.cpp:2 0 2 3\nitem a.cpp:2 1 0 0\n",
+         "case b.cpp:1 1\nitem b.cpp:2 0 0 0\nitem b.cpp:2 1 2 3\n",
+         "case 1: the collection sorts by value per unit of weight, highest first: its 1st item is (weight 2, value 3); "
+         "yours is (weight 0, value 0)", {}, true},
+        {"an order of equal ratios is no parting", "fraction_fill",
+         "case a.cpp:1 1\nitem a.cpp:2 0 1 2\nitem a.cpp:2 1 2 4\nitem a.cpp:2 2 1 1\n",
+         "case b.cpp:1 1\nitem b.cpp:2 0 2 4\nitem b.cpp:2 1 1 2\nitem b.cpp:2 2 1 1\n", "", {}, true},
+        {"a run of equal keys holding another item of that key", "job_deadlines",
+         "case a.cpp:1 1\nitem a.cpp:2 0 1 9\nitem a.cpp:2 1 2 9\nitem a.cpp:2 2 3 5\n",
+         "case b.cpp:1 1\nitem b.cpp:2 0 2 9\nitem b.cpp:2 1 4 9\nitem b.cpp:2 2 3 5\n",
+         "case 1: the collection sorts by profit, highest first: its 2nd job is (deadline 2, profit 9); yours is "
+         "(deadline 4, profit 9), which is not among its jobs", {}, true},
+        {"a shorter order", "activity_pick", "case a.cpp:1 1\nitem a.cpp:2 0 1 2\nitem a.cpp:2 1 2 3\n",
+         "case b.cpp:1 1\nitem b.cpp:2 0 1 2\n",
+         "case 1: the collection sorts by finish time, earliest first: its 2nd activity is (start 2, finish 3); yours "
+         "has none", {}, true},
+        {"a case in another order of equal keys is not compared further, the next one is", "activity_pick",
+         "case a.cpp:1 1\nitem a.cpp:2 0 1 3\nitem a.cpp:2 1 3 3\npick a.cpp:3 0\npick a.cpp:3 1\nresult a.cpp:4 2\n"
+         "case a.cpp:1 2\nitem a.cpp:2 0 1 2\nitem a.cpp:2 1 2 3\npick a.cpp:3 0\npick a.cpp:3 1\nresult a.cpp:4 2\n",
+         "case b.cpp:1 1\nitem b.cpp:2 0 3 3\nitem b.cpp:2 1 1 3\npick b.cpp:3 0\nskip b.cpp:3 1\nresult b.cpp:4 1\n"
+         "case b.cpp:1 2\nitem b.cpp:2 0 1 2\nitem b.cpp:2 1 2 3\npick b.cpp:3 0\npick b.cpp:3 1\nresult b.cpp:4 3\n",
+         "case 2: the collection's result is 2, yours 3", {}, true},
+        {"tie_ranks: values sorted the other way", "tie_ranks",
+         "item a.cpp:1 0 10 1\nitem a.cpp:1 1 30 0\ngroup a.cpp:2 0 1 1\n",
+         "item b.cpp:1 0 30 0\nitem b.cpp:1 1 10 1\ngroup b.cpp:2 0 1 1\n",
+         "the collection sorts the values, lowest first: its 1st value is 10 (input position 1); yours is 30 (input "
+         "position 0)", {}, true},
+        {"tie_ranks: equal values in another order of input positions", "tie_ranks",
+         "item a.cpp:1 0 10 1\nitem a.cpp:1 1 10 2\ngroup a.cpp:2 0 2 1.5\n",
+         "item b.cpp:1 0 10 2\nitem b.cpp:1 1 10 1\ngroup b.cpp:2 0 2 1.5\n", "", {}, true},
     };
     const auto traced = [](const std::string& events) {
         std::size_t count = 0;
@@ -241,6 +283,37 @@ TEST(TraceComparison, MatchesWhatTheRulesMatchAndNamesWhatItLeavesOut) {
         EXPECT_EQ(p.step, c.step);
         EXPECT_EQ(p.notes, c.notes);
         EXPECT_EQ(p.compared, c.compared);
+    }
+}
+
+// The position where two sorted orders part, in words, at the ordinals whose
+// suffix is not "th" and those next to them: the learner's last value is
+// another than the collection's.
+TEST(TraceComparison, NamesThePositionWhereTheOrdersPartAsAnOrdinal) {
+    for (const auto& at : std::vector<std::pair<std::size_t, std::string>>{
+             {1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"}, {12, "12th"}, {13, "13th"},
+             {21, "21st"}, {22, "22nd"}, {23, "23rd"}, {101, "101st"}, {111, "111th"}, {112, "112th"}}) {
+        SCOPED_TRACE(at.second);
+        std::string theirs, yours;
+        for (std::size_t k = 0; k < at.first; ++k) {
+            const std::string line = "item a.cpp:1 " + std::to_string(k) + " " + std::to_string(k) + " " + std::to_string(k) + "\n";
+            theirs += line;
+            yours += k + 1 < at.first ? line : "item a.cpp:1 " + std::to_string(k) + " 1000 " + std::to_string(k) + "\n";
+        }
+        const auto traced = [](const std::string& events, std::size_t count) {
+            trace_file::Trace t;
+            std::string error;
+            EXPECT_TRUE(trace_file::read("trace trace.cpp:1 tie_ranks 1\n" + events + "end trace.cpp:2 " +
+                                             std::to_string(count) + " " + std::to_string(count) + "\n",
+                                         t, error))
+                << error;
+            return t;
+        };
+        const std::string last = std::to_string(at.first - 1);
+        EXPECT_EQ(trace_compare::compare("tie_ranks", traced(theirs, at.first), traced(yours, at.first)).step,
+                  "the collection sorts the values, lowest first: its " + at.second + " value is " + last +
+                      " (input position " + last + "); yours is 1000 (input position " + last +
+                      "), which is not among its values");
     }
 }
 
@@ -491,6 +564,26 @@ TEST(TraceJudge, TheReadmeSessionIsTheReportItShows) {
     std::istringstream lines(readme.substr(code + 7, readme.find("```\n", code + 7) - code - 7));
     for (std::string line; std::getline(lines, line);)
         EXPECT_NE(source.find(line + "\n"), std::string::npos) << "README.md shows a line the solution lacks: " << line;
+}
+
+// The README's session of a fraction_fill sorted by weight: the report it shows,
+// on the input of the table's row, is the one exercise_check writes.
+TEST(TraceJudge, TheReadmeSessionOfAnOrderIsTheReportItShows) {
+    const std::string readme = file_text(README_FILE);
+    const std::string marker =
+        "<!-- the session below, of an order, is replayed by tests/trace_compare_test.cpp -->\n```text\n";
+    const std::size_t at = readme.find(marker);
+    ASSERT_NE(at, std::string::npos) << "README.md has no session of an order after the marker";
+    const std::size_t from = at + marker.size(), to = readme.find("```\n", from);
+    const std::string session = readme.substr(from, to - from);
+    const std::string command = "$ build/bin/exercise_check fraction_fill --input two_items.txt -- ./my_knapsack\n";
+    ASSERT_EQ(session.compare(0, command.size(), command), 0) << session;
+
+    const std::string input = kTraces + "/parting/fraction_fill_by_weight.input";
+    const CheckRun run = check({"fraction_fill", "--input", input, "--", planted("fraction_fill_by_weight")});
+    std::string shown = replaced(run.out, std::string(PROGRAM_DIR) + "/exercise_check", "build/bin/exercise_check");
+    shown = replaced(replaced(shown, planted("fraction_fill_by_weight"), "./my_knapsack"), input, "two_items.txt");
+    EXPECT_EQ(session.substr(command.size()), shown) << "the session as it runs now:\n" << shown;
 }
 #endif
 

@@ -9,8 +9,10 @@
 //   border row or column the learner's table lacks (named), or a one-row table
 //   standing for the collection's last row or column;
 // - calls call by call and return by return (functions by name, or the only
-//   one for the only one); walks vertex by vertex; greedy decisions by item,
-//   where an order of equal keys is no parting; the rest event by event.
+//   one for the only one); walks vertex by vertex; a sorted order (`item`)
+//   position by position, where an order of equal keys is no parting, and
+//   where the orders agree greedy decisions by position and results, case by
+//   case; the rest event by event.
 // Of the first partings of each kind the one that comes first in the
 // collection's trace is reported. What the learner reports that the collection
 // does not know (a table, a function, an event) is named in a note and left out.
@@ -440,31 +442,111 @@ function compareWalks(program, coll, mine) {
   }
 }
 
-// ---- Greedy ----------------------------------------------------------------
+// ---- Sorted orders and greedy decisions -------------------------------------
 
 const isDecision = (n) => ['slot', 'noslot', 'whole', 'cut', 'pick', 'skip'].includes(n);
 const GREEDY = ['job_deadlines', 'fraction_fill', 'activity_pick'];
 
+// The programs whose trace reports their sorted array as `item pos first
+// second`: how the collection's program sorts it, in words, and the names of
+// an element, of many and of the pair's two numbers.
+const SORT_RULES = {
+  job_deadlines: { rule: 'sorts by profit, highest first', noun: 'job', nouns: 'jobs', first: 'deadline', second: 'profit' },
+  fraction_fill: { rule: 'sorts by value per unit of weight, highest first', noun: 'item', nouns: 'items', first: 'weight', second: 'value' },
+  activity_pick: { rule: 'sorts by finish time, earliest first', noun: 'activity', nouns: 'activities', first: 'start', second: 'finish' },
+  tie_ranks: { rule: 'sorts the values, lowest first', noun: 'value', nouns: 'values', first: 'value', second: 'input position' },
+};
+
+// Whether two elements have equal keys, which the collection's sort leaves in
+// any order (fraction_fill's key: its ratio, as the program computes it, 0/0
+// counted as 0).
+const ratio = ([weight, value]) => (weight === 0 && value === 0 ? 0 : value / weight);
+function equalKeys(program, a, b) {
+  if (program === 'fraction_fill') return ratio(a) === ratio(b);
+  return program === 'tie_ranks' ? a[0] === b[0] : a[1] === b[1];
+}
+
+// "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", ...
+function ordinal(n) {
+  const tens = n % 100, ones = n % 10;
+  return `${n}${tens >= 11 && tens <= 13 ? 'th' : ones === 1 ? 'st' : ones === 2 ? 'nd' : ones === 3 ? 'rd' : 'th'}`;
+}
+
+function pairWords(program, [a, b]) {
+  if (program === 'tie_ranks') return `${a} (input position ${b})`;
+  const r = SORT_RULES[program];
+  return `(${r.first} ${a}, ${r.second} ${b})`;
+}
+const itemWords = (program, item) => `${SORT_RULES[program].noun} ${pairWords(program, item)}`;
+
+// The test cases of a round, each begun by `case`; a round without any is one
+// case (tie_ranks has one array; a learner's trace may leave `case` out).
 function casesOf(round) {
-  const cases = [];
+  const numbered = round.events.some((e) => e.name === 'case');
+  const fresh = (number, start, isNumbered) => ({ number, numbered: isNumbered, items: [], itemAt: [], decisions: [],
+    result: null, resultAt: 0, start, end: 0 });
+  const cases = numbered ? [] : [fresh(1, 0, false)];
   round.events.forEach((e, k) => {
-    if (e.name === 'case') cases.push({ number: num(e.fields[0]), items: [], decisions: [], end: 0 });
+    if (e.name === 'case') cases.push(fresh(num(e.fields[0]), k, true));
     if (!cases.length) return;
     const c = cases[cases.length - 1];
     if (e.name === 'item') {
-      if (num(e.fields[0]) === c.items.length) c.items.push([num(e.fields[1]), num(e.fields[2])]);
+      if (num(e.fields[0]) === c.items.length) { c.items.push([num(e.fields[1]), num(e.fields[2])]); c.itemAt.push(k); }
     } else if (isDecision(e.name)) c.decisions.push({ e, k });
+    else if (e.name === 'result' && !c.result) { c.result = e; c.resultAt = k; }
     c.end = k + 1;
   });
   return cases;
 }
 
-const equalKeys = (program, a, b) => (program === 'fraction_fill' ? a[1] * b[0] === b[1] * a[0] : a[1] === b[1]);
+const caseWords = (c) => (c.numbered ? `case ${c.number}` : '');
+const pairKey = ([a, b]) => `${a} ${b}`;
 
-function itemWords(program, [a, b]) {
-  if (program === 'job_deadlines') return `job (deadline ${a}, profit ${b})`;
-  if (program === 'fraction_fill') return `item (weight ${a}, value ${b})`;
-  return `activity (start ${a}, finish ${b})`;
+// The first position where the learner's order parts from the collection's
+// beyond an order of equal keys: within each run of equal keys of the
+// collection's order, the learner's holds items of that key, and the same
+// ones. Returns 'same', 'ties' or the parting found.
+function compareOrder(program, a, b, coll, mine) {
+  const n = a.items.length, m = b.items.length;
+  if (n === m && a.items.every((item, k) => pairKey(item) === pairKey(b.items[k]))) return 'same';
+  const r = SORT_RULES[program];
+  const all = new Set(a.items.map(pairKey));
+  let at = -1;
+  for (let s = 0; s < n && at < 0;) {
+    let e = s + 1;
+    while (e < n && equalKeys(program, a.items[e], a.items[s])) e += 1;
+    const run = new Map();
+    for (let k = s; k < e; k += 1) run.set(pairKey(a.items[k]), (run.get(pairKey(a.items[k])) || 0) + 1);
+    for (let k = s; k < e && at < 0; k += 1) {
+      const key = k < m ? pairKey(b.items[k]) : '';
+      if (k >= m || !equalKeys(program, b.items[k], a.items[s]) || !run.get(key)) at = k;
+      else run.set(key, run.get(key) - 1);
+    }
+    s = e;
+  }
+  if (at < 0 && m === n) return 'ties';
+  if (at < 0) at = n;
+  const where = caseWords(a);
+  let step = `${where ? `${where}: ` : ''}the collection ${r.rule}: `;
+  let atEvent;
+  if (at >= n) {
+    step += `it has ${n === 0 ? `no ${r.nouns}` : `${n} ${n === 1 ? r.noun : r.nouns}`}; your ${ordinal(at + 1)} ${r.noun} is ${pairWords(program, b.items[at])}`;
+    atEvent = n === 0 ? a.start : a.itemAt[n - 1] + 1;
+  } else {
+    step += `its ${ordinal(at + 1)} ${r.noun} is ${pairWords(program, a.items[at])}; yours `;
+    if (at >= m) step += 'has none';
+    else step += `is ${pairWords(program, b.items[at])}${all.has(pairKey(b.items[at])) ? '' : `, which is not among its ${r.nouns}`}`;
+    atEvent = a.itemAt[at];
+  }
+  // The elements that differ: a greedy view's rows, or tie_ranks's steps.
+  const greedy = GREEDY.includes(program);
+  const mark = (round, c, pos) => {
+    if (pos >= c.items.length) return [];
+    return [greedy ? rowSelector(c.number, pos) : `li[data-step="${c.itemAt[pos] + 1}"]`];
+  };
+  return { at: atEvent, step, collection: at < n ? coll.events[a.itemAt[at]] : null,
+    yours: at < m ? mine.events[b.itemAt[at]] : null,
+    differs: { collection: mark(coll, a, at), yours: mark(mine, b, at) } };
 }
 
 function totals(program, c) {
@@ -508,62 +590,63 @@ function sameDecision(a, b) {
   return true;
 }
 
-const pairKey = ([a, b]) => `${a} ${b}`;
-const byPair = (x, y) => x[0] - y[0] || x[1] - y[1];
-
-function compareCase(program, a, b) {
-  const where = new Map();
-  const byItem = b.items.length > 0;
-  if (byItem) {
-    const x = [...a.items].sort(byPair), y = [...b.items].sort(byPair);
-    const same = (p, q) => p.length === q.length && p.every((item, k) => pairKey(item) === pairKey(q[k]));
-    if (same(x, y) && !same(a.items, b.items) && a.items.every((item, k) => equalKeys(program, item, b.items[k]))) return none();
-    b.items.forEach((item, k) => { if (!where.has(pairKey(item))) where.set(pairKey(item), []); where.get(pairKey(item)).push(k); });
+// One test case: its order where the learner reports one, then, where the
+// orders agree, its decisions position by position and its result. A case in
+// another order of equal keys is no parting, and its decisions and result may
+// differ as the dialogue allows: they are not compared.
+function compareCase(program, a, b, ordered, decides, coll, mine) {
+  if (ordered) {
+    const order = compareOrder(program, a, b, coll, mine);
+    if (order === 'ties') return none();
+    if (order !== 'same') return order;
   }
+  if (!GREEDY.includes(program)) return none();
+  const items = b.items.length ? b.items : a.items;
   const decided = new Map();
   b.decisions.forEach(({ e }, k) => { if (!decided.has(num(e.fields[0]))) decided.set(num(e.fields[0]), k); });
   const ta = totals(program, a), tb = totals(program, b);
-  const seen = new Map();
   const matched = new Set();
-  for (let k = 0; k < a.decisions.length; k += 1) {
+  const where = caseWords(a);
+  const prefix = where ? `${where}, ` : '';
+  for (let k = 0; decides && k < a.decisions.length; k += 1) {
     const d = a.decisions[k].e;
     const pos = num(d.fields[0]);
     if (pos < 0 || pos >= a.items.length) continue;
-    const item = a.items[pos];
-    let ownPos = pos;
-    if (byItem) {
-      const occurrence = seen.get(pairKey(item)) || 0;
-      seen.set(pairKey(item), occurrence + 1);
-      const positions = where.get(pairKey(item)) || [];
-      ownPos = occurrence < positions.length ? positions[occurrence] : -1;
-    }
-    const own = decided.has(ownPos) ? decided.get(ownPos) : -1;
+    const own = decided.has(pos) ? decided.get(pos) : -1;
     const e = own >= 0 ? b.decisions[own].e : null;
     if (own >= 0) matched.add(own);
     if (e && sameDecision(d, e)) continue;
-    const step = `case ${a.number}, ${itemWords(program, item)}: the collection's ${decisionWords(d)} (${ta[k]}), yours ${decisionWords(e)}` +
+    const step = `${prefix}${itemWords(program, a.items[pos])}: the collection's ${decisionWords(d)} (${ta[k]}), yours ${decisionWords(e)}` +
       (e ? ` (${tb[own]})` : '');
     return { at: a.decisions[k].k, step, collection: d, yours: e,
-      differs: { collection: [rowSelector(a.number, pos)], yours: e ? [rowSelector(b.number, ownPos)] : [] } };
+      differs: { collection: [rowSelector(a.number, pos)], yours: e ? [rowSelector(b.number, pos)] : [] } };
   }
   for (let k = 0; k < b.decisions.length; k += 1) {
     if (matched.has(k)) continue;
     const e = b.decisions[k].e;
     const pos = num(e.fields[0]);
-    const items = b.items.length ? b.items : a.items;
     if (pos < 0 || pos >= items.length) continue;
-    const step = `case ${a.number}, ${itemWords(program, items[pos])}: yours ${decisionWords(e)} (${tb[k]}), the collection's never looks at it`;
+    const step = `${prefix}${itemWords(program, items[pos])}: yours ${decisionWords(e)} (${tb[k]}), the collection's never looks at it`;
     return { at: a.end, step, collection: null, yours: e, differs: { collection: [], yours: [rowSelector(b.number, pos)] } };
+  }
+  if (a.result && b.result && text(a.result.fields[0]) !== text(b.result.fields[0])) {
+    const result = (c) => `.greedy-view[data-case="${esc(c.number)}"] dd.result`;
+    return { at: a.resultAt, step: `${where ? `${where}: ` : ''}the collection's result is ${text(a.result.fields[0])}, yours ${text(b.result.fields[0])}`,
+      collection: a.result, yours: b.result, differs: { collection: [result(a)], yours: [result(b)] } };
   }
   return none();
 }
 
+// The sorted orders of the programs that report one, and the greedy programs'
+// decisions and results, case by case.
 function compareGreedy(program, coll, mine) {
-  if (!GREEDY.includes(program)) return none();
+  if (!SORT_RULES[program]) return none();
   const a = casesOf(coll), b = casesOf(mine);
-  if (!b.some((c) => c.decisions.length)) return none();
+  const ordered = b.some((c) => c.items.length), decides = b.some((c) => c.decisions.length);
+  const results = b.some((c) => c.result);
+  if (!ordered && !((decides || results) && GREEDY.includes(program))) return none();
   for (let k = 0; k < a.length && k < b.length; k += 1) {
-    const found = { ...compareCase(program, a[k], b[k]), compared: true };
+    const found = { ...compareCase(program, a[k], b[k], ordered, decides, coll, mine), compared: true };
     if (found.step) return found;
   }
   return none(a.length > 0 && b.length > 0);
@@ -577,7 +660,10 @@ const eventWords = (e) => (e ? `"${[e.name, ...e.fields].join(' ')}"` : 'ends');
 
 function compareOthers(program, coll, mine) {
   const names = shared(namesOf(coll), namesOf(mine), (n) => !ELSEWHERE.has(n));
-  if (GREEDY.includes(program)) names.delete('case');
+  if (GREEDY.includes(program)) {   // compared case by case above
+    names.delete('case');
+    names.delete('result');
+  }
   if (!names.size) return none();
   const a = eventsNamed(coll, names), b = eventsNamed(mine, names);
   for (let k = 0; ; k += 1) {

@@ -222,17 +222,44 @@ std::string two_words(std::size_t n, const char* choice) {
     return a + "\n" + b + "\n" + choice + "\n";
 }
 
+// Two words of n characters, "abab..." and "baba...": half the cells of a table
+// match and half do not, so that both rules run on every row.
+std::string alternating_words(std::size_t n, const char* choice) {
+    std::string a, b;
+    for (std::size_t k = 0; k < n; ++k) {
+        a += k % 2 ? 'b' : 'a';
+        b += k % 2 ? 'a' : 'b';
+    }
+    return a + "\n" + b + "\n" + choice + "\n";
+}
+
 // Two words of n distinct characters with none in common: the plain recursion's worst case.
 std::string disjoint_words(std::size_t n, const char* choice) {
     const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     return letters.substr(0, n) + "\n" + letters.substr(26, n) + "\n" + choice + "\n";
 }
 
-std::vector<ScaleCase> scale_words(std::size_t recursion_word) {
-    return {scale_case("two words of 99 characters", "memoization", 99, "characters in each word",
-                       [](std::size_t n) { return two_words(n, "1"); }),
-            scale_case("two words of 99 characters", "tabulation", 99, "characters in each word",
-                       [](std::size_t n) { return two_words(n, "2"); }),
+// The length of the two words that tabulation gets on the scale tier: thousands of
+// characters, whose table of (n + 1) x (n + 1) ints (36 MB) the collection's
+// program fills in a few hundredths of a second, so that a table of a cube or a
+// fill in cubic time cannot pass; shorter where the memory cap is smaller.
+constexpr std::size_t kTabulationWord = 3000;
+
+std::size_t tabulation_word(const ScaleLimits& limits) {
+    std::size_t n = kTabulationWord;
+    while (n > 1 && (n + 1) * (n + 1) * sizeof(int) > limits.memory_bytes) --n;
+    return n;
+}
+
+// Each strategy at the largest words the collection serves it within the tier's
+// time: memoization at the size of its memo table, tabulation at thousands of
+// characters, plain recursion at a few.
+std::vector<ScaleCase> scale_words(std::size_t recursion_word, const ScaleLimits& limits) {
+    const std::size_t table = tabulation_word(limits);
+    return {scale_case("two words of 99 characters, as large as the memo table", "memoization", 99,
+                       "characters in each word", [](std::size_t n) { return two_words(n, "1"); }),
+            scale_case("two words of " + std::to_string(table) + " characters, ab and ba repeated", "tabulation", table,
+                       "characters in each word", [](std::size_t n) { return alternating_words(n, "2"); }),
             scale_case("two words with nothing in common", "recursion", recursion_word,
                        "characters in each word", [](std::size_t n) { return disjoint_words(n, "3"); })};
 }
@@ -298,10 +325,10 @@ std::vector<ScaleCase> scale_coin_ways(const ScaleLimits&) {
 std::vector<Exercise> dp_menu_exercises() {
     return {
         with_scale(make("subsequence_menu", draw_words_menu<true, 8>, render_words_menu, named_subsequence),
-                   [](const ScaleLimits&) { return scale_words(13); }),
+                   [](const ScaleLimits& limits) { return scale_words(13, limits); }),
         with_scale(
             make("edit_distance_menu", draw_words_menu<false, 6>, render_words_menu, named_edit_distance),
-            [](const ScaleLimits&) { return scale_words(9); }),
+            [](const ScaleLimits& limits) { return scale_words(9, limits); }),
         with_scale(make("knapsack_menu", draw_knapsack, render_knapsack, named_knapsack), scale_knapsack),
         with_scale(make("fibonacci_menu", draw_fibonacci, render_fibonacci, named_fibonacci), scale_fibonacci),
         with_scale(make("coin_ways_menu", draw_coin_ways, render_coin_ways, named_coin_ways), scale_coin_ways),

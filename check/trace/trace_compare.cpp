@@ -583,52 +583,174 @@ Candidate compare_walks(const std::string& deliverable, const Round& coll, const
     }
 }
 
-// ---- greedy decisions --------------------------------------------------------------
+// ---- sorted orders and greedy decisions --------------------------------------------
 
 bool is_decision(const std::string& n) {
     return n == "slot" || n == "noslot" || n == "whole" || n == "cut" || n == "pick" || n == "skip";
 }
 
-struct Case {
-    long long number = 0;
-    std::vector<Index> items;  // (first, second) by sorted position
-    std::vector<std::pair<const Event*, std::size_t>> decisions;
-    std::size_t end = 0;  // the index after its last event
+bool is_greedy(const std::string& deliverable) {
+    return deliverable == "job_deadlines" || deliverable == "fraction_fill" || deliverable == "activity_pick";
+}
+
+// A program whose trace reports its sorted array as `item pos first second`:
+// how the collection's program sorts it, in words and as the key whose equal
+// values leave the order open (its sort is not stable, and the dialogue
+// allows any order of equal keys).
+struct SortRule {
+    const char* rule;    // "sorts by ..., ... first"
+    const char* noun;    // one element, and many
+    const char* nouns;
+    const char* first;   // the pair's names
+    const char* second;
 };
 
+const SortRule* sort_rule(const std::string& deliverable) {
+    static const std::map<std::string, SortRule> rules = {
+        {"job_deadlines", {"sorts by profit, highest first", "job", "jobs", "deadline", "profit"}},
+        {"fraction_fill", {"sorts by value per unit of weight, highest first", "item", "items", "weight", "value"}},
+        {"activity_pick", {"sorts by finish time, earliest first", "activity", "activities", "start", "finish"}},
+        {"tie_ranks", {"sorts the values, lowest first", "value", "values", "value", "input position"}},
+    };
+    const auto found = rules.find(deliverable);
+    return found == rules.end() ? nullptr : &found->second;
+}
+
+// The key the collection's program sorts by. fraction_fill's is its ratio in
+// double, as the program computes it (0/0 counted as 0); a learner's number
+// beyond the ints the program reads loses only digits, as it would there.
+double sort_key(const std::string& deliverable, Index item) {
+    if (deliverable == "fraction_fill") {
+        if (item.first == 0 && item.second == 0) return 0.0;
+        return static_cast<double>(item.second) / static_cast<double>(item.first);
+    }
+    if (deliverable == "tie_ranks") return static_cast<double>(item.first);
+    return static_cast<double>(item.second);  // job_deadlines: profit; activity_pick: finish time
+}
+
+bool equal_keys(const std::string& deliverable, Index a, Index b) {
+    if (deliverable != "fraction_fill") {  // the numbers themselves, exact beyond 2^53 too
+        return deliverable == "tie_ranks" ? a.first == b.first : a.second == b.second;
+    }
+    return sort_key(deliverable, a) == sort_key(deliverable, b);
+}
+
+// "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", ...
+std::string ordinal(std::size_t n) {
+    const std::size_t tens = n % 100, ones = n % 10;
+    const char* suffix = tens >= 11 && tens <= 13 ? "th" : ones == 1 ? "st" : ones == 2 ? "nd" : ones == 3 ? "rd" : "th";
+    return std::to_string(n) + suffix;
+}
+
+std::string pair_words(const std::string& deliverable, Index item) {
+    const SortRule* r = sort_rule(deliverable);
+    const std::string a = std::to_string(item.first), b = std::to_string(item.second);
+    if (deliverable == "tie_ranks") return a + " (input position " + b + ")";
+    return std::string("(") + r->first + " " + a + ", " + r->second + " " + b + ")";
+}
+
+std::string item_words(const std::string& deliverable, Index item) {
+    return std::string(sort_rule(deliverable)->noun) + " " + pair_words(deliverable, item);
+}
+
+struct Case {
+    long long number = 0;
+    bool numbered = false;      // begun by a `case` event (else the whole round)
+    std::vector<Index> items;   // (first, second) by sorted position
+    std::vector<std::size_t> item_at;  // the event of each
+    std::vector<std::pair<const Event*, std::size_t>> decisions;
+    const Event* result = nullptr;  // its first `result`
+    std::size_t result_at = 0;
+    std::size_t start = 0;  // its first event
+    std::size_t end = 0;    // the index after its last event
+};
+
+// The test cases of a round, each begun by `case`; a round without any is one
+// case (tie_ranks has one array; a learner's trace may leave `case` out).
 std::vector<Case> cases_of(const Round& r) {
+    bool numbered = false;
+    for (const Event* e : r.events) numbered = numbered || e->name == "case";
     std::vector<Case> cases;
+    if (!numbered) {
+        cases.emplace_back();
+        cases.back().number = 1;
+    }
     for (std::size_t k = 0; k < r.events.size(); ++k) {
         const Event& e = *r.events[k];
         if (e.name == "case") {
             cases.emplace_back();
             cases.back().number = e.numbers[0];
+            cases.back().numbered = true;
+            cases.back().start = k;
         }
         if (cases.empty()) continue;
+        Case& c = cases.back();
         if (e.name == "item") {
-            if (e.numbers[0] == static_cast<long long>(cases.back().items.size()))
-                cases.back().items.push_back({e.numbers[1], e.numbers[2]});
+            if (e.numbers[0] == static_cast<long long>(c.items.size())) {
+                c.items.push_back({e.numbers[1], e.numbers[2]});
+                c.item_at.push_back(k);
+            }
         } else if (is_decision(e.name)) {
-            cases.back().decisions.push_back({&e, k});
+            c.decisions.push_back({&e, k});
+        } else if (e.name == "result" && !c.result) {
+            c.result = &e;
+            c.result_at = k;
         }
-        cases.back().end = k + 1;
+        c.end = k + 1;
     }
     return cases;
 }
 
-// Whether two items stand in the same place of the sorted order (equal keys).
-bool equal_keys(const std::string& deliverable, Index a, Index b) {
-    // In long double, exact for the ints the programs read; a trace's larger numbers cannot overflow it.
-    if (deliverable == "fraction_fill")
-        return static_cast<long double>(a.second) * b.first == static_cast<long double>(b.second) * a.first;
-    return a.second == b.second;  // job_deadlines: profit; activity_pick: finish time
-}
+std::string case_words(const Case& c) { return c.numbered ? "case " + std::to_string(c.number) : ""; }
 
-std::string item_words(const std::string& deliverable, Index item) {
-    const std::string a = std::to_string(item.first), b = std::to_string(item.second);
-    if (deliverable == "job_deadlines") return "job (deadline " + a + ", profit " + b + ")";
-    if (deliverable == "fraction_fill") return "item (weight " + a + ", value " + b + ")";
-    return "activity (start " + a + ", finish " + b + ")";
+// How the learner's sorted order stands to the collection's.
+enum class Sorted { same, ties, parts };
+
+// The first position where the learner's order parts from the collection's
+// beyond an order of equal keys: within each run of equal keys of the
+// collection's order, the learner's must hold items of that key, and the same
+// ones. Where it parts, `found` has the words.
+Sorted compare_order(const std::string& deliverable, const Case& a, const Case& b, Candidate& found) {
+    if (a.items == b.items) return Sorted::same;
+    const SortRule& r = *sort_rule(deliverable);
+    const std::size_t n = a.items.size(), m = b.items.size();
+    std::map<Index, std::size_t> all;  // the collection's items, counted
+    for (const Index& item : a.items) ++all[item];
+    std::size_t at = kNever;
+    for (std::size_t s = 0; s < n && at == kNever;) {
+        std::size_t e = s + 1;
+        while (e < n && equal_keys(deliverable, a.items[e], a.items[s])) ++e;
+        std::map<Index, std::size_t> run;
+        for (std::size_t k = s; k < e; ++k) ++run[a.items[k]];
+        for (std::size_t k = s; k < e && at == kNever; ++k) {
+            if (k >= m || !equal_keys(deliverable, b.items[k], a.items[s]) || run[b.items[k]] == 0)
+                at = k;
+            else
+                --run[b.items[k]];
+        }
+        s = e;
+    }
+    if (at == kNever && m == n) return Sorted::ties;
+    if (at == kNever) at = n;  // yours has more
+    const std::string where = case_words(a);
+    std::string step = (where.empty() ? "" : where + ": ") + "the collection " + r.rule + ": ";
+    if (at >= n) {
+        step += "it has " + (n == 0 ? std::string("no ") + r.nouns
+                                    : std::to_string(n) + " " + (n == 1 ? r.noun : r.nouns)) +
+                "; your " + ordinal(at + 1) + " " + r.noun + " is " + pair_words(deliverable, b.items[at]);
+        found.at = n == 0 ? a.start : a.item_at.back() + 1;
+    } else {
+        step += "its " + ordinal(at + 1) + " " + r.noun + " is " + pair_words(deliverable, a.items[at]) + "; yours ";
+        if (at >= m) {
+            step += "has none";
+        } else {
+            step += "is " + pair_words(deliverable, b.items[at]);
+            if (!all.count(b.items[at])) step += std::string(", which is not among its ") + r.nouns;
+        }
+        found.at = a.item_at[at];
+    }
+    found.step = step;
+    return Sorted::parts;
 }
 
 // The running total after each decision, as the step shows it.
@@ -674,45 +796,31 @@ bool same_decision(const Event& a, const Event& b) {
     return true;
 }
 
-Candidate compare_case(const std::string& deliverable, const Case& a, const Case& b) {
+// One test case: its order where the learner reports one (`ordered`), then,
+// where the orders agree, its decisions position by position and its result.
+// An order of equal keys is no parting, and its decisions and result may
+// differ as the dialogue allows: they are not compared.
+Candidate compare_case(const std::string& deliverable, const Case& a, const Case& b, bool ordered, bool decides) {
     Candidate found;
-    // Positions of the learner's sorted order that hold each item, in order.
-    std::map<Index, std::vector<std::size_t>> where;
-    const bool by_item = !b.items.empty();
-    if (by_item) {
-        std::vector<Index> x = a.items, y = b.items;
-        std::sort(x.begin(), x.end());
-        std::sort(y.begin(), y.end());
-        if (x == y && a.items != b.items) {
-            bool allowed = true;
-            for (std::size_t k = 0; k < a.items.size() && allowed; ++k)
-                allowed = equal_keys(deliverable, a.items[k], b.items[k]);
-            if (allowed) return found;  // an order of equal keys: its decisions may differ as the dialogue allows
-        }
-        for (std::size_t k = 0; k < b.items.size(); ++k) where[b.items[k]].push_back(k);
-    }
+    if (ordered && compare_order(deliverable, a, b, found) != Sorted::same) return found;
+    if (!is_greedy(deliverable)) return found;
+    const std::vector<Index>& items = b.items.empty() ? a.items : b.items;
     std::map<long long, std::size_t> decided;  // learner's position -> its decision
     for (std::size_t k = 0; k < b.decisions.size(); ++k) decided.emplace(b.decisions[k].first->numbers[0], k);
     const std::vector<std::string> ta = totals(deliverable, a), tb = totals(deliverable, b);
-    std::map<Index, std::size_t> seen;
     std::set<std::size_t> matched;
-    for (std::size_t k = 0; k < a.decisions.size(); ++k) {
+    const std::string where = case_words(a);
+    const std::string prefix = where.empty() ? "" : where + ", ";
+    for (std::size_t k = 0; decides && k < a.decisions.size(); ++k) {
         const Event& d = *a.decisions[k].first;
         const long long pos = d.numbers[0];
         if (pos < 0 || pos >= static_cast<long long>(a.items.size())) continue;
-        const Index item = a.items[static_cast<std::size_t>(pos)];
-        long long own_pos = pos;
-        if (by_item) {
-            const std::size_t occurrence = seen[item]++;
-            const auto& positions = where[item];
-            own_pos = occurrence < positions.size() ? static_cast<long long>(positions[occurrence]) : -1;
-        }
-        const auto own = decided.find(own_pos);
+        const auto own = decided.find(pos);
         const Event* e = own == decided.end() ? nullptr : b.decisions[own->second].first;
         if (own != decided.end()) matched.insert(own->second);
         if (e && same_decision(d, *e)) continue;
         found.at = a.decisions[k].second;
-        found.step = "case " + std::to_string(a.number) + ", " + item_words(deliverable, item) +
+        found.step = prefix + item_words(deliverable, a.items[static_cast<std::size_t>(pos)]) +
                      ": the collection's " + decision_words(&d) + " (" + ta[k] + "), yours " + decision_words(e) +
                      (e ? " (" + tb[own->second] + ")" : "");
         return found;
@@ -721,26 +829,35 @@ Candidate compare_case(const std::string& deliverable, const Case& a, const Case
         if (matched.count(k)) continue;
         const Event& e = *b.decisions[k].first;
         const long long pos = e.numbers[0];
-        if (pos < 0 || pos >= static_cast<long long>(b.items.empty() ? a.items.size() : b.items.size())) continue;
-        const Index item = (b.items.empty() ? a.items : b.items)[static_cast<std::size_t>(pos)];
+        if (pos < 0 || pos >= static_cast<long long>(items.size())) continue;
         found.at = a.end;
-        found.step = "case " + std::to_string(a.number) + ", " + item_words(deliverable, item) +
-                     ": yours " + decision_words(&e) + " (" + tb[k] + "), the collection's never looks at it";
+        found.step = prefix + item_words(deliverable, items[static_cast<std::size_t>(pos)]) + ": yours " +
+                     decision_words(&e) + " (" + tb[k] + "), the collection's never looks at it";
         return found;
+    }
+    if (a.result && b.result && a.result->texts[0] != b.result->texts[0]) {
+        found.at = a.result_at;
+        found.step = (where.empty() ? "" : where + ": ") + "the collection's result is " + a.result->texts[0] +
+                     ", yours " + b.result->texts[0];
     }
     return found;
 }
 
+// The sorted orders of the programs that report one, and the greedy programs'
+// decisions and results, case by case.
 Candidate compare_greedy(const std::string& deliverable, const Round& coll, const Round& mine) {
     Candidate found;
-    if (deliverable != "job_deadlines" && deliverable != "fraction_fill" && deliverable != "activity_pick")
-        return found;
+    if (!sort_rule(deliverable)) return found;
     const std::vector<Case> a = cases_of(coll), b = cases_of(mine);
-    bool decides = false;
-    for (const Case& c : b) decides = decides || !c.decisions.empty();
-    if (!decides) return found;
+    bool ordered = false, decides = false, results = false;
+    for (const Case& c : b) {
+        ordered = ordered || !c.items.empty();
+        decides = decides || !c.decisions.empty();
+        results = results || c.result;
+    }
+    if (!ordered && !((decides || results) && is_greedy(deliverable))) return found;
     for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {
-        found = compare_case(deliverable, a[k], b[k]);
+        found = compare_case(deliverable, a[k], b[k], ordered, decides);
         found.compared = true;
         if (!found.step.empty()) return found;
     }
@@ -765,9 +882,10 @@ std::string event_words(const Event* e) {
 
 Candidate compare_others(const std::string& deliverable, const Round& coll, const Round& mine) {
     std::set<std::string> names = shared(names_of(coll), names_of(mine), is_other);
-    const bool greedy =
-        deliverable == "job_deadlines" || deliverable == "fraction_fill" || deliverable == "activity_pick";
-    if (greedy) names.erase("case");
+    if (is_greedy(deliverable)) {  // compared case by case above
+        names.erase("case");
+        names.erase("result");
+    }
     Candidate found;
     if (names.empty()) return found;
     const auto a = events_named(coll, names), b = events_named(mine, names);

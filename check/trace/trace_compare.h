@@ -13,8 +13,13 @@
 //            (a larger table than the collection's is no parting by itself);
 //   calls    call by call and return by return;
 //   walks    vertex by vertex as queued, visited, left or given a distance;
-//   greedy   decision by decision, matched by item, where an order of equal
-//            keys (which the dialogue leaves open) is no parting;
+//   orders   a sorted array (`item`) position by position: the first place
+//            where the learner's parts from the collection's beyond an order
+//            of equal keys (which the dialogue leaves open), named with both
+//            items and the collection's rule;
+//   greedy   where the orders agree, case by case, decision by decision and
+//            the result (a case sorted in another order of equal keys is
+//            not compared further);
 //   the rest event by event.
 // Of the first partings of each kind the one reported is the one that comes
 // first in the collection's trace.

@@ -1,7 +1,9 @@
 // A learner's edit_distance_menu with trace points: one table serves every
 // choice of the menu. Built as written and with BASE_ROW_AT_0, which leaves
 // the base row T[0][j] at 0 (it is j: j insertions). The input that catches
-// it: "a ab 2" (the distance is 1; the faulty table gives 0).
+// it: "a ab 2" (the distance is 1; the faulty table gives 0). With TABLE_PER_ROW
+// it keeps a copy of the whole table after each row: right, and memory as the
+// cube of the length, which only the scale tier's long words show.
 
 #include <iostream>
 #include <string>
@@ -13,6 +15,9 @@ int distance(const std::string& X, const std::string& Y) {
     int n = X.size(), m = Y.size();
     std::vector<std::vector<int>> T(n + 1, std::vector<int>(m + 1, 0));
     TRACE(table("T", n + 1, m + 1));
+#ifdef TABLE_PER_ROW
+    std::vector<std::vector<std::vector<int>>> rows_so_far;  // the table as it stood after each row
+#endif
     for (int i = 0; i <= n; ++i) {
         T[i][0] = i;
         TRACE(cell("T", i, 0, i, "base"));
@@ -36,7 +41,13 @@ int distance(const std::string& X, const std::string& Y) {
                 TRACE(cell("T", i, j, T[i][j], "min", {i, j - 1}, {i - 1, j}, {i - 1, j - 1}));
             }
         }
+#ifdef TABLE_PER_ROW
+        rows_so_far.push_back(T);
+#endif
     }
+#ifdef TABLE_PER_ROW
+    if (!rows_so_far.empty()) return rows_so_far.back()[n][m];
+#endif
     return T[n][m];
 }
 

@@ -2,9 +2,11 @@
 // taken whole while they fit, then the fitting fraction of the next one. Built
 // as written and with INT_TOTAL, which adds the values of the whole items in a
 // 32-bit int that wraps on overflow (kept in unsigned, so the wrap is defined),
-// and with BY_VALUE, which sorts the items by value alone. The input that
-// catches that one: "1 2 10 20 5 15 10" (the item of weight 5 and value 15 is
-// the better one per unit; taken first, the total is 25, not 20).
+// and with BY_VALUE, which sorts the items by value alone, and BY_WEIGHT, which
+// sorts them heaviest first. The inputs that catch those: "1 2 10 20 5 15 10"
+// (the item of weight 5 and value 15 is the better one per unit; taken first,
+// the total is 25, not 20) and "1 2 1 3 2 1 2" (the item of weight 1 and value
+// 3 goes first: 3.5, not 1).
 
 #include <algorithm>
 #include <cstdint>
@@ -20,9 +22,12 @@ int main() {
     for_each_case([](std::vector<std::pair<int, int>>& items) {  // (weight, value)
         int capacity = 0;
         std::cin >> capacity;
-#ifdef BY_VALUE
+#if defined(BY_VALUE)
         std::stable_sort(items.begin(), items.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
+#elif defined(BY_WEIGHT)
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
 #else
         std::stable_sort(items.begin(), items.end(),
                          [](const auto& a, const auto& b) { return ratio(a) > ratio(b); });

@@ -2,7 +2,11 @@
 // exercise names them, each reporting its steps. Built as written and with
 // MATCH_FROM_ABOVE, whose tabulation takes T[i-1][j] + 1 where the characters
 // match (T[i-1][j-1] + 1 is the rule). The input that catches it:
-// "aa a 2" (T[2][1] becomes 2; the right length is 1).
+// "aa a 2" (T[2][1] becomes 2; the right length is 1). Two more faults are right
+// on short words and show only on long ones, the scale tier's: TABLE_PER_ROW keeps
+// a copy of the whole table after each row (memory as the cube of the length),
+// COLUMN_SCAN finds T[i-1][j] as the largest value of the column above by a scan
+// (time as the cube).
 
 #include <iostream>
 #include <string>
@@ -45,6 +49,9 @@ int memlcs(std::string X, std::string Y, int i, int j) {
 int tablcs(std::string X, std::string Y, int n, int m) {
     std::vector<std::vector<int>> T(n + 1, std::vector<int>(m + 1, 0));
     TRACE(table("T", n + 1, m + 1));
+#ifdef TABLE_PER_ROW
+    std::vector<std::vector<std::vector<int>>> rows_so_far;  // the table as it stood after each row
+#endif
     for (int i = 0; i <= n; ++i) TRACE(cell("T", i, 0, 0, "base"));
     for (int j = 0; j <= m; ++j) TRACE(cell("T", 0, j, 0, "base"));
     for (int i = 1; i <= n; ++i) {
@@ -58,11 +65,23 @@ int tablcs(std::string X, std::string Y, int n, int m) {
                 TRACE(cell("T", i, j, T[i][j], "match", {i - 1, j - 1}));
 #endif
             } else {
+#ifdef COLUMN_SCAN
+                int up = 0;
+                for (int k = 0; k < i; ++k) up = T[k][j] > up ? T[k][j] : up;
+                T[i][j] = up > T[i][j - 1] ? up : T[i][j - 1];
+#else
                 T[i][j] = T[i - 1][j] > T[i][j - 1] ? T[i - 1][j] : T[i][j - 1];
+#endif
                 TRACE(cell("T", i, j, T[i][j], "max", {i - 1, j}, {i, j - 1}));
             }
         }
+#ifdef TABLE_PER_ROW
+        rows_so_far.push_back(T);
+#endif
     }
+#ifdef TABLE_PER_ROW
+    if (!rows_so_far.empty()) return rows_so_far.back()[n][m];
+#endif
     return T[n][m];
 }
 

@@ -5,7 +5,9 @@
 // wraps from a group of 65,536 equal values on (kept in unsigned, so the wrap is
 // defined), and with TEXT_PER_VALUE, which formats every rank into a buffer of
 // 1.5 KiB of its own before printing them all: 150 KiB for 100 values, past
-// 1 GiB for a million.
+// 1 GiB for a million. With trace points; DESCENDING sorts the values highest
+// first (the input that catches it: "3 10 30 20", ranked 3 1 2 where 1 3 2 is
+// right).
 
 #include <algorithm>
 #include <array>
@@ -14,6 +16,8 @@
 #include <iostream>
 #include <utility>
 #include <vector>
+
+#include "exercise/trace.h"
 
 int main() {
     int n = 0;
@@ -26,7 +30,12 @@ int main() {
     std::vector<std::pair<int, int>> sorted;  // (value, position)
     sorted.reserve(values.size());
     for (int k = 0; k < n; ++k) sorted.push_back({values[k], k});
+#ifdef DESCENDING
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+#else
     std::sort(sorted.begin(), sorted.end());
+#endif
+    TRACE(items(sorted.data(), n));
     std::vector<double> rank(n);
     int groups = 0, shared = 0;
     for (int i = 0; i < n;) {
@@ -40,6 +49,7 @@ int main() {
         const double mean = (i + 1 + j) / 2.0;
 #endif
         for (int k = i; k < j; ++k) rank[sorted[k].second] = mean;
+        TRACE(group(i, j - i, mean));
         if (j - i > 1) shared += j - i;
         ++groups;
         i = j;

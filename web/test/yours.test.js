@@ -188,7 +188,8 @@ test('each planted fault: the first parting step in the judge\'s words, what dif
           index: Number(box.querySelector('.step-index').textContent),
           text: box.querySelector('.step-text').textContent,
           differs: [...box.querySelectorAll('[data-differs]')].map((node) => node.dataset.vertex !== undefined ? `vertex ${node.dataset.vertex}`
-            : node.dataset.pos !== undefined ? `row ${node.dataset.pos}` : `cell ${node.dataset.row} ${node.dataset.col}`),
+            : node.dataset.pos !== undefined ? `row ${node.dataset.pos}` : node.dataset.step !== undefined ? `step ${node.dataset.step}`
+              : `cell ${node.dataset.row} ${node.dataset.col}`),
         };
       }));
       const expected = EXPECTED[name];
@@ -234,9 +235,12 @@ const EXPECTED = {
   fibonacci_never_stores: { collection: ['mem[2] = 1 is known already', 'cell 0 2'] },
   depth_walk_neighbours_reversed: { yours: ['Vertex 2 is printed', 'vertex 2'], collection: ['Vertex 1 is printed', 'vertex 1'] },
   breadth_walk_queued_twice: { yours: ['Vertex 2 is reached', 'vertex 2'], collection: ['Vertex 2 leaves the front', 'vertex 2'] },
-  job_deadlines_ascending_profit: { collection: ['Job 0 (deadline 1, profit 20) takes slot 0', 'row 0'] },
-  // Matched by item: the same item stands at another position of the learner's list.
-  fraction_fill_by_value: { yours: ['Item 1 (weight 5, value 15) does not fit whole', 'row 1'], collection: ['Item 0 (weight 5, value 15) fits', 'row 0'] },
+  // A sorted order that parts: both sides stand at the position where it does.
+  job_deadlines_ascending_profit: { yours: ['Position 0 after sorting: deadline 1, profit 10', 'row 0'], collection: ['Position 0 after sorting: deadline 1, profit 20', 'row 0'] },
+  fraction_fill_by_value: { yours: ['Position 0 after sorting: weight 10, value 20', 'row 0'], collection: ['Position 0 after sorting: weight 5, value 15', 'row 0'] },
+  fraction_fill_by_weight: { yours: ['Position 0 after sorting: weight 2, value 1', 'row 0'], collection: ['Position 0 after sorting: weight 1, value 3', 'row 0'] },
+  activity_pick_by_start: { yours: ['Position 0 after sorting: start 1, finish 10', 'row 0'], collection: ['Position 0 after sorting: start 2, finish 3', 'row 0'] },
+  tie_ranks_descending: { yours: ['Sorted position 0: the value 30, from input position 1', 'step 1'], collection: ['Sorted position 0: the value 10, from input position 0', 'step 1'] },
   activity_pick_py: { yours: ['Activity 1 (start 2, finish 3) overlaps', 'row 1'], collection: ['Activity 1 (start 2, finish 3) is picked', 'row 1'] },
 };
 

@@ -496,6 +496,32 @@ TEST(ExerciseCheck, APromptSlipIsAPresentationErrorAndAWrongNumberIsNot) {
     }
 }
 
+// The README's session of a presentation error is the report exercise_check writes.
+TEST(ExerciseCheck, TheReadmeSessionOfAPresentationErrorIsTheReportItShows) {
+    const std::string readme = file_text(README_FILE);
+    const std::string marker = "<!-- the session below is replayed by tests/check_test.cpp -->\n```text\n";
+    const std::size_t at = readme.find(marker);
+    ASSERT_NE(at, std::string::npos) << "README.md has no session after the marker";
+    const std::size_t from = at + marker.size();
+    const std::string session = readme.substr(from, readme.find("```\n", from) - from);
+    const std::string command = "$ build/bin/exercise_check coin_ways_menu -- ./my_coin_ways\n";
+    ASSERT_EQ(session.compare(0, command.size(), command), 0) << session;
+    const std::string solution = kSolutions + "/prompt_slip_coin_ways_menu";
+    const CheckRun run = check({"coin_ways_menu", "--", solution}, true);
+    EXPECT_EQ(run.status, 1);
+    const auto shown = [](std::string text, const std::vector<std::pair<std::string, std::string>>& names) {
+        for (const auto& [name, as] : names)
+            for (std::size_t k = 0; (k = text.find(name, k)) != std::string::npos; k += as.size())
+                text.replace(k, name.size() + (as.empty() ? 6 : 0), as.empty() ? "<temporary file>" : as);
+        return text;
+    };
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {kCheck, "build/bin/exercise_check"}, {solution, "./my_coin_ways"}, {"/tmp/exercise_check-coin_ways_menu-", ""}};
+    EXPECT_EQ(shown(session.substr(command.size()), names), shown(run.out, names))
+        << "the session as it runs now:\n" << run.out;
+    std::remove(field(run.out, "input written to ").c_str());
+}
+
 // Outputs that another standard library could print pass: equal profits in the
 // other order (with the total of that order), and another string capacity; a
 // capacity below the string's size does not.

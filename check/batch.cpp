@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "check/deliverable.h"
+#include "check/report/words.h"
 #include "check/exercises/exercises.h"
 #include "check/system/files.h"
 #include "check/timing.h"
@@ -38,7 +39,7 @@ Entry entry_for(const std::string& folder, const std::string& deliverable) {
     } else if (is_folder(program) || is_file(program)) {
         e.found = Verdict::not_executable;
         e.path = program;
-        e.why = is_folder(program) ? "it is a folder" : "it is a file without the right to run it";
+        e.why = why_not_runnable(program);
     } else {
         e.path = program;
     }
@@ -51,11 +52,11 @@ TestRecord check_entry(const Options& base, const Entry& e) {
     t.summary.verdict = e.found;
     t.summary.verdict_name = verdict_word(e.found);
     if (e.found == Verdict::no_solution) {
-        t.report = "no solution: neither " + e.path + " nor " + e.path + ".py is there\n";
+        t.report = "no solution: " + e.path + " does not exist, nor " + e.path + ".py\n";
         return t;
     }
     if (e.found == Verdict::not_executable) {
-        t.report = e.path + " cannot be run: " + e.why + "\n";
+        t.report = "cannot start " + e.path + ": " + e.why + "\n";
         return t;
     }
     Options o = base;
@@ -160,7 +161,7 @@ Counts counts_of(const LearnerRecord& l) {
 
 std::string counts_text(const LearnerRecord& l) {
     const Counts c = counts_of(l);
-    return std::to_string(c.found) + " of " + std::to_string(l.tests.size()) + " deliverables with a solution, " +
+    return std::to_string(c.found) + " of " + counted(l.tests.size(), "deliverable") + " with a solution, " +
            std::to_string(c.accepted) + " accepted";
 }
 
@@ -193,14 +194,14 @@ int finish(const std::vector<LearnerRecord>& learners, bool class_of_learners, c
 
 // The last table of a class: a row per learner, a column per deliverable (numbered, with a key).
 void print_class_table(std::ostream& out, const std::vector<LearnerRecord>& learners) {
-    out << "the class: " << learners.size() << " learners\n";
+    out << "the class: " << counted(learners.size(), "learner") << "\n";
     std::string key;
     for (std::size_t k = 0; k < exercises().size(); ++k)
         key += (k ? ", " : "") + std::to_string(k + 1) + " " + exercises()[k].name;
     out << "deliverables: " << key << "\n";
     out << "verdicts: ";
     bool first = true;
-    for (Verdict v : {Verdict::accepted, Verdict::wrong_answer, Verdict::time_limit, Verdict::memory_limit,
+    for (Verdict v : {Verdict::accepted, Verdict::wrong_answer, Verdict::presentation_error, Verdict::time_limit, Verdict::memory_limit,
                       Verdict::output_limit, Verdict::file_size_limit, Verdict::processes, Verdict::runtime_error,
                       Verdict::too_slow, Verdict::no_solution, Verdict::not_executable, Verdict::checker_error}) {
         out << (first ? "" : ", ") << verdict_code(v) << " " << verdict_word(v);

@@ -1,5 +1,6 @@
 #include "check/deliverable.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "check/judge.h"
 #include "check/limits.h"
 #include "check/report/report.h"
+#include "check/report/words.h"
 #include "check/scale.h"
 #include "check/shrink.h"
 #include "check/timing.h"
@@ -48,21 +50,58 @@ std::string read_input_file(const std::string& path) {
     return bytes;
 }
 
-// The summary's figures, from what the runs of the command used.
+// The summary's figures: those of the run a report names, else the most that one run used.
 RunSummary summary_of(const Judge& judge, std::size_t cases, const Finding& finding) {
     RunSummary s;
     s.verdict = finding.verdict;
     s.verdict_name = finding.name;
     s.cases = cases;
-    s.time = judge.most_used().time;
-    s.wall = judge.most_used().wall;
-    s.peak_memory = judge.most_used().memory;
+    s.time = finding.measured ? finding.time : judge.most_used().time;
+    s.wall = finding.measured ? finding.wall : judge.most_used().wall;
+    s.peak_memory = finding.measured ? finding.peak_memory : judge.most_used().memory;
     return s;
+}
+
+std::size_t characters_of(const std::vector<std::string>& tokens) {
+    std::size_t characters = 0;
+    for (const std::string& t : tokens) characters += t.size();
+    return characters;
+}
+
+// Whether `part` is `whole` with some tokens taken out and none changed.
+bool taken_out_of(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    std::size_t k = 0;
+    for (const std::string& t : whole)
+        if (k < part.size() && part[k] == t) ++k;
+    return k == part.size();
+}
+
+// What a shrink did, named by what it removed: tokens ("shrunk in 182 tries
+// from 8 tokens to 6"), characters of the tokens ("from 61 characters to 4,
+// the 3 tokens kept"), or both; or that it found nothing smaller.
+std::string shrink_text(std::size_t tried, const std::string& from, const std::string& to) {
+    const std::string tries = counted(tried, "try", "tries");
+    if (from == to) return "not shrunk: no smaller input failed the same way in " + tries;
+    const std::vector<std::string> before = tokens_of(from), after = tokens_of(to);
+    const std::size_t had = characters_of(before), has = characters_of(after);
+    std::string what;
+    if (after.size() < before.size() && taken_out_of(after, before))
+        what = "from " + counted(before.size(), "token") + " to " + std::to_string(after.size());
+    else if (after.size() == before.size() && has != had)
+        what = "from " + counted(had, "character") + " to " + std::to_string(has) + ", the " +
+               counted(after.size(), "token") + " kept";
+    else if (after.size() == before.size())
+        what = "to smaller values, in " + counted(after.size(), "token") + " of " + counted(has, "character") +
+               " as before";
+    else
+        what = "from " + counted(before.size(), "token") + " and " + counted(had, "character") + " to " +
+               counted(after.size(), "token") + " and " + counted(has, "character");
+    return "shrunk in " + tries + " " + what;
 }
 
 // The last line of an accepted check: the most one run used, beside the limits.
 void print_accepted(std::ostream& out, const Options& o, const RunSummary& s) {
-    out << "exercise_check: " << o.deliverable << ": accepted: " << s.cases << " inputs, at most "
+    out << "exercise_check: " << o.deliverable << ": accepted: " << counted(s.cases, "input") << ", at most "
         << seconds_text(s.time) << (s.wall ? " wall" : "") << " and " << mib_text(s.peak_memory)
         << " in one run (limits " << time_limit_text(o) << " and "
         << (o.memory_limit ? std::to_string(o.memory_limit) + " MiB" : "no memory limit") << ")\n";
@@ -81,9 +120,9 @@ RunSummary check_one_input(const Options& o, Judge& judge, TraceJudge& traces,
         return summary_of(judge, 0, Finding{});
     }
     if (r.kind == Kind::agree || r.kind == Kind::hang) {
-        if (report_if_too_slow(out, o, judge, o.input_file,
-                               std::to_string(tokens_of(input).size()) + " tokens", input, r))
-            return summary_of(judge, 1, Finding{Verdict::too_slow, verdict_word(Verdict::too_slow)});
+        if (const std::optional<Finding> slow =
+                report_if_too_slow(out, o, judge, o.input_file, counted(tokens_of(input).size(), "token"), input, r))
+            return summary_of(judge, 1, *slow);
     }
     if (r.kind == Kind::agree) {
         out << "exercise_check: " << o.deliverable << ": accepted: agrees on " << o.input_file << " ("
@@ -109,14 +148,16 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
     if (!o.input_file.empty()) return check_one_input(o, judge, traces, out);
 
     const ShrinkBudget budget{4000, std::chrono::seconds(60)};
-    // A shrink that takes long (each try a time-out) shows where it is, every two seconds.
+    // A shrink that takes long (each try a time-out) shows where it is, every two
+    // seconds: the tries so far and the tokens of the smallest failing input found.
     auto last_shown = std::chrono::steady_clock::now();
-    const auto progress = [&last_shown](std::size_t tried, std::size_t length) {
+    std::size_t failing_tokens = 0;
+    const auto progress = [&last_shown, &failing_tokens](std::size_t tried, std::size_t) {
         const auto now = std::chrono::steady_clock::now();
         if (now - last_shown < std::chrono::seconds(2)) return;
         last_shown = now;
-        std::cerr << "exercise_check: shrinking: " << tried << " tries so far, " << length
-                  << " choices or tokens left\n";
+        std::cerr << "exercise_check: shrinking: " << counted(tried, "try", "tries")
+                  << " so far, the failing input down to " << counted(failing_tokens, "token") << "\n";
     };
     Random rng(o.seed);
     std::vector<NamedCase> named;
@@ -127,11 +168,13 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
     for (std::size_t k = 0; k < o.cases; ++k) {
         Draw::Choices choices;
         std::optional<std::string> input;
-        std::string label;
+        // Which case it is, and where a shrunk one came from.
+        const std::string which = "case " + std::to_string(k + 1) + " of " + std::to_string(o.cases) + ", ";
+        std::string label, shrunk_label;
         if (k < named.size()) {
             input = build_input(exercise, named[k].choices, o.max_size, &choices);
-            label = "case " + std::to_string(k + 1) + " of " + std::to_string(o.cases) +
-                    ", the edge case \"" + named[k].label + "\"";
+            label = which + "the edge case \"" + named[k].label + "\"";
+            shrunk_label = which + "shrunk from the edge case \"" + named[k].label + "\"";
         } else {
             // A fresh input; a few draws may repeat an earlier one or fall outside the exercise.
             for (int attempt = 0; attempt < 20 && (!input || seen.count(*input)); ++attempt) {
@@ -139,7 +182,8 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
                 input = exercise.build(d);
                 choices = d.choices();
             }
-            label = "case " + std::to_string(k + 1) + " of " + std::to_string(o.cases) + ", drawn at random";
+            label = which + "drawn at random";
+            shrunk_label = which + "shrunk from one drawn at random";
         }
         if (!input || !seen.insert(*input).second) continue;
         const Result& r = judge.judge(*input, false);
@@ -148,10 +192,11 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
             continue;
         }
         ++compared;
-        if (r.kind == Kind::agree &&
-            report_if_too_slow(out, o, judge, label, std::to_string(tokens_of(*input).size()) + " tokens",
-                               *input, r))
-            return summary_of(judge, compared, Finding{Verdict::too_slow, verdict_word(Verdict::too_slow)});
+        if (r.kind == Kind::agree) {
+            if (const std::optional<Finding> slow = report_if_too_slow(
+                    out, o, judge, label, counted(tokens_of(*input).size(), "token"), *input, r))
+                return summary_of(judge, compared, *slow);
+        }
         // An edge case whose output agrees: its run, traced, may still part from the collection's.
         if (r.kind == Kind::agree && k < named.size())
             traces.note(out, "the edge case \"" + named[k].label + "\"", *input, output_cap_for(r.reference.out));
@@ -164,6 +209,7 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
                 const std::optional<std::string> smaller =
                     build_input(exercise, candidate, o.max_size, &used);
                 if (!smaller || !same_failure(judge.judge(*smaller, false), kind)) return std::nullopt;
+                failing_tokens = std::min(failing_tokens, tokens_of(*smaller).size());
                 return used;
             };
             steps.simpler = lower_choice;
@@ -171,15 +217,13 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
             steps.less = [](std::uint64_t a, std::uint64_t b) { return a < b; };
             steps.progress = progress;
             last_shown = std::chrono::steady_clock::now();
+            failing_tokens = tokens_of(*input).size();
             std::size_t tried = 0;
             const Draw::Choices smallest = shrink(choices, steps, budget, &tried);
             const std::string small_input = build_input(exercise, smallest, o.max_size).value_or(*input);
             const Finding finding =
-                report(out, o, label, small_input, judge.judge(small_input, false),
-                       "shrunk in " + std::to_string(tried) + " tries from " +
-                           std::to_string(tokens_of(*input).size()) + " tokens to " +
-                           std::to_string(tokens_of(small_input).size()),
-                       &traces);
+                report(out, o, small_input == *input ? label : shrunk_label, small_input,
+                       judge.judge(small_input, false), shrink_text(tried, *input, small_input), &traces);
             return summary_of(judge, compared, finding);
         }
         if (o.hostile) {
@@ -192,6 +236,7 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
                 steps.still_fails = [&](const std::vector<std::string>& candidate)
                     -> std::optional<std::vector<std::string>> {
                     if (!same_failure(judge.judge(joined(candidate), true), kind)) return std::nullopt;
+                    failing_tokens = std::min(failing_tokens, candidate.size());
                     return candidate;
                 };
                 steps.simpler = shorter_token;
@@ -200,19 +245,23 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
                 steps.less = [](const std::string& a, const std::string& b) {
                     return a.size() != b.size() ? a.size() < b.size() : a < b;
                 };
+                failing_tokens = tokens.size();
                 std::size_t tried = 0;
                 const std::vector<std::string> smallest = shrink(tokens, steps, budget, &tried);
+                const bool shrunk = smallest != tokens;
                 const Finding finding =
-                    report(out, o, "a hostile variant of " + label, joined(smallest),
-                           judge.judge(joined(smallest), true),
-                           "an input cut short or garbled, where only the conduct is judged; shrunk in " +
-                               std::to_string(tried) + " tries");
+                    report(out, o, std::string(shrunk ? "a hostile variant, shrunk, of " : "a hostile variant of ") +
+                                       label,
+                           joined(smallest), judge.judge(joined(smallest), true),
+                           "an input cut short or garbled, where only the conduct is judged; " +
+                               shrink_text(tried, joined(tokens), joined(smallest)));
                 return summary_of(judge, compared, finding);
             }
         }
     }
-    out << "exercise_check: " << o.deliverable << ": agrees on all " << compared << " distinct inputs of "
-        << o.cases << " cases (seed " << o.seed << "; "
+    out << "exercise_check: " << o.deliverable << ": agrees on "
+        << (compared == 1 ? "the 1 distinct input" : "all " + counted(compared, "distinct input")) << " of "
+        << counted(o.cases, "case") << " (seed " << o.seed << "; "
         << (refused ? std::to_string(refused) + " more refused by the collection and left out" : "none refused")
         << (o.hostile ? "; hostile variants judged by conduct" : "") << ")\n";
     std::size_t judged = compared;

@@ -39,6 +39,15 @@ inline bool is_refused(const std::string& out) {
     return out.rfind("Refused: ", 0) == 0 || out.find("\nRefused: ") != std::string::npos;
 }
 
+// Why a command could not be started: for a program named by its path, in the
+// words a folder's check uses too ("cannot start ./x: it is a folder"); else as
+// the system said it.
+inline std::string cannot_start(const std::string& program, const std::string& system_words) {
+    const bool path = program.find('/') != std::string::npos || program.find('\\') != std::string::npos;
+    const std::string why = path ? why_not_runnable(program) : "";
+    return why.empty() ? system_words : "cannot start " + program + ": " + why;
+}
+
 // Writes the input where the replay command can find it; returns the path.
 inline std::string save_input(const std::string& deliverable, const std::string& input) {
     return save_temporary("exercise_check-" + deliverable + "-", input);
@@ -124,7 +133,7 @@ class Judge {
    private:
     Outcome run_candidate(const std::string& input, const std::string& reference_out) {
         Outcome c = run_or_stop(options_.command, input, learner_limits(options_, limit_, output_cap_for(reference_out)));
-        if (!c.start_error.empty()) throw CannotStart(c.start_error);
+        if (!c.start_error.empty()) throw CannotStart(cannot_start(options_.command.front(), c.start_error));
         most_.time = std::max(most_.time, c.counted_time());
         most_.wall = most_.wall || !c.cpu_measured;
         most_.memory = std::max(most_.memory, c.peak_memory);
@@ -160,15 +169,19 @@ class Judge {
         if (r.kind == Kind::agree && !hostile &&
             !allowed_output::allowed(options_.deliverable, input, r.reference.out, c.out, &r.why))
             r.kind = Kind::differ;
-        // The capacity line is open within bounds: say which values pass.
-        if (r.kind == Kind::differ && options_.deliverable == "string_ops" && r.why.rfind("line 3,", 0) == 0)
-            r.why += " (the capacity line takes any whole number from 5, the string's size, to 4096)";
         // The order the candidate printed is one in which the collection refuses: outside the exercise.
         if (r.kind == Kind::differ && is_refused(allowed_output::closest_allowed(options_.deliverable, input,
                                                                                  r.reference.out, c.out))) {
             r.left_out = true;
             r.kind = Kind::agree;
         }
+        // Every number right, only whitespace or a prompt's text astray: a presentation error.
+        if (r.kind == Kind::differ && !options_.strict &&
+            allowed_output::presentation_only(options_.deliverable, input, r.reference.out, c.out))
+            r.kind = Kind::presentation;
+        // The capacity line is open within bounds: say which values pass.
+        if (r.kind == Kind::differ && options_.deliverable == "string_ops" && r.why.rfind("line 3,", 0) == 0)
+            r.why += " (the capacity line takes any whole number from 5, the string's size, to 4096)";
     }
 
     const Options& options_;

@@ -20,6 +20,7 @@
 // missing or misbehaves. SIGINT and SIGTERM end every process of the run in
 // progress, and then the checker by the same signal.
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <sstream>
@@ -42,10 +43,42 @@ namespace {
 const char* const kUsage =
     "usage: exercise_check <deliverable> [options] -- <command> [args...]\n"
     "       exercise_check --all DIR [options]            (every solution in DIR: DIR/<deliverable> or .py)\n"
-    "       exercise_check --all-learners DIR [options]   (every learner folder DIR/<learner>/)\n"
-    "options: [--cases N] [--seed S] [--time-limit SECONDS] [--memory-limit MIB] [--max-processes N]\n"
-    "         [--max-size K] [--input FILE] [--hostile] [--no-scale] [--scale-budget SECONDS]\n"
-    "         [--scale-memory MIB] [--time-factor F] [--trace-out DIR] [--junit FILE] [--json FILE]";
+    "       exercise_check --all-learners DIR [options]   (every learner folder DIR/<learner>/)\n";
+
+// The options, one line each: what it does, its range and its default.
+struct OptionLine {
+    const char* option;
+    const char* text;
+};
+const OptionLine kOptions[] = {
+    {"--cases N", "cases in all, the named edge cases first, 1 to 10000000 (default 500)"},
+    {"--seed S", "picks the random cases; a seed gives the same inputs everywhere (default 1)"},
+    {"--max-size K", "the longest list or word of the small cases, 1 to 10000 (default 100)"},
+    {"--input FILE", "judges the one input in FILE, as a report's replay does (default: drawn cases)"},
+    {"--hostile", "also feeds inputs cut short or garbled, where only the conduct counts (default off)"},
+    {"--strict", "counts a presentation error (only whitespace or prompts astray) as wrong (default off)"},
+    {"--time-limit SECONDS", "processor time of one run, up to 86400, and three times it of wall time (default 10)"},
+    {"--memory-limit MIB", "resident memory of one run, 64 to 65536, 0 for none (default 1024)"},
+    {"--max-processes N", "processes and threads alive at once in one run, 1 to 4096 (default 32)"},
+    {"--time-factor F", "too slow beyond F times the collection's time (default 10; 50 for .py under --all)"},
+    {"--no-scale", "leaves out the scale tier of large and extreme instances (default: run it)"},
+    {"--scale-budget SECONDS", "the time of the whole scale tier, up to 86400 (default 60)"},
+    {"--scale-memory MIB", "what one scale instance's tables may take, 16 to 65536 (default 256)"},
+    {"--trace-out DIR", "writes yours.trace, collection.trace and input.txt of the input reported (default none)"},
+    {"--junit FILE", "also writes the verdicts as JUnit XML (default none)"},
+    {"--json FILE", "also writes the verdicts as JSON in the shape autograders take (default none)"},
+    {"--help, -h", "prints this and the deliverables"},
+};
+
+std::string usage() {
+    std::string text = std::string(kUsage) + "options:\n";
+    for (const OptionLine& line : kOptions) {
+        std::string option = line.option;
+        option.resize(std::max<std::size_t>(option.size() + 2, 25), ' ');
+        text += "  " + option + line.text + "\n";
+    }
+    return text;
+}
 
 // What the command line asks for.
 struct Invocation {
@@ -84,7 +117,7 @@ Invocation parse(int argc, char** argv) {
     // --help anywhere before the command asks for the usage.
     for (int k = 1; k < argc && std::string(argv[k]) != "--"; ++k) {
         if (std::string(argv[k]) == "--help" || std::string(argv[k]) == "-h") {
-            std::cout << kUsage << "\ndeliverables: " << deliverable_names() << "\n";
+            std::cout << usage() << "deliverables: " << deliverable_names() << "\n";
             std::exit(0);
         }
     }
@@ -138,6 +171,8 @@ Invocation parse(int argc, char** argv) {
             o.hostile = true;
         } else if (arg == "--no-scale") {
             o.scale = false;
+        } else if (arg == "--strict") {
+            o.strict = true;
         } else if (!arg.empty() && arg[0] == '-') {
             throw Fatal("unknown option " + arg);
         } else if (o.deliverable.empty()) {
@@ -147,9 +182,9 @@ Invocation parse(int argc, char** argv) {
         }
         // What a replay repeats: the options that change how a run is judged.
         if (arg == "--time-limit" || arg == "--time-factor" || arg == "--memory-limit" ||
-            arg == "--max-processes" || arg == "--hostile") {
+            arg == "--max-processes" || arg == "--hostile" || arg == "--strict") {
             o.given.push_back(arg);
-            if (arg != "--hostile") o.given.push_back(argv[k]);
+            if (arg != "--hostile" && arg != "--strict") o.given.push_back(argv[k]);
         }
     }
     for (++k; k < argc; ++k) o.command.push_back(argv[k]);

@@ -40,6 +40,7 @@ struct Options {
     std::size_t scale_memory = std::size_t{256} << 20;  // bytes for one instance's tables
     double time_factor = 10;
     bool time_factor_given = false;
+    bool strict = false;    // --strict: a presentation error is a wrong answer
     std::string trace_out;  // --trace-out: the folder for both traces and the input reported
     std::vector<std::string> command;
     std::vector<std::string> given;  // the options as given, for the replay command

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "check/report/words.h"
 #include "check/timing.h"
 
 namespace exercise_check {
@@ -34,18 +35,25 @@ std::size_t first_failing(const ScaleCase& c, Fails fails) {
 
 }  // namespace
 
-bool report_if_too_slow(std::ostream& out, const Options& o, Judge& judge,
-                        const std::string& label, const std::string& size, const std::string& input,
-                        const Result& r) {
-    if (r.left_out || (r.kind != Kind::agree && r.kind != Kind::hang)) return false;
+std::optional<Finding> report_if_too_slow(std::ostream& out, const Options& o, Judge& judge,
+                                          const std::string& label, const std::string& size,
+                                          const std::string& input, const Result& r) {
+    if (r.left_out || (r.kind != Kind::agree && r.kind != Kind::hang)) return std::nullopt;
     const ComparedTimes first = times_of(r, judge);
     // The start-up is measured only when the rule could apply without it.
-    if (!too_slow(o.time_factor, std::chrono::nanoseconds(0), first.reference, first.candidate)) return false;
+    if (!too_slow(o.time_factor, std::chrono::nanoseconds(0), first.reference, first.candidate)) return std::nullopt;
     const std::chrono::nanoseconds startup = judge.startup();
-    if (!too_slow(o.time_factor, startup, first.reference, first.candidate)) return false;
+    if (!too_slow(o.time_factor, startup, first.reference, first.candidate)) return std::nullopt;
     const ComparedTimes again = judge.time_again(input);
     const std::chrono::nanoseconds reference = std::min(first.reference, again.reference);
-    if (!too_slow(o.time_factor, startup, reference, std::min(first.candidate, again.candidate))) return false;
+    if (!too_slow(o.time_factor, startup, reference, std::min(first.candidate, again.candidate)))
+        return std::nullopt;
+    // The summary gives the time the report names first: the run's own figure for a time-out.
+    Finding finding = finding_of(Verdict::too_slow, verdict_word(Verdict::too_slow), r.candidate);
+    if (r.kind == Kind::agree) {
+        finding.time = first.candidate;
+        finding.wall = first.wall;
+    }
     const std::string unit = first.wall ? " wall" : "";
     out << "exercise_check: " << o.deliverable << ": too slow on " << label << "\n"
         << (r.kind == Kind::hang ? verdict_line(r, o)
@@ -57,7 +65,7 @@ bool report_if_too_slow(std::ostream& out, const Options& o, Judge& judge,
         << "size: " << size << "\n";
     print_replay(out, o, input);
     out << "seed: " << o.seed << "\n";
-    return true;
+    return finding;
 }
 
 TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& exercise, Judge& judge) {
@@ -69,14 +77,14 @@ TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& 
         out << "scale tier: none for " << o.deliverable << " (its input is fixed)\n";
         return tier;
     }
-    out << "scale tier (" << cases.size() << " instances, budget " << o.scale_budget << " s):\n";
+    out << "scale tier (" << counted(cases.size(), "instance") << ", budget " << o.scale_budget << " s):\n";
     const Clock::time_point start = Clock::now();
     const auto budget = std::chrono::duration<double>(o.scale_budget);
     std::size_t done = 0;
     for (const ScaleCase& c : cases) {
         if (Clock::now() - start > budget) {
             out << "  the budget of " << o.scale_budget << " s was spent after " << done << " of "
-                      << cases.size() << " instances (--scale-budget)\n";
+                << counted(cases.size(), "instance") << " (--scale-budget)\n";
             break;
         }
         ++done;
@@ -90,10 +98,7 @@ TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& 
         }
         ++tier.judged;
         if (r.kind == Kind::agree || r.kind == Kind::hang) {
-            if (report_if_too_slow(out, o, judge, label, size, input, r)) {
-                tier.failure = Finding{Verdict::too_slow, verdict_word(Verdict::too_slow)};
-                return tier;
-            }
+            if ((tier.failure = report_if_too_slow(out, o, judge, label, size, input, r))) return tier;
         }
         if (r.kind == Kind::agree) {
             out << "  " << named(c) << ": agrees, " << against_text(r.candidate, r.reference)
@@ -117,21 +122,30 @@ TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& 
         }
         std::string shrinking;
         std::string smallest = input;
+        // The run reported is one already judged, so that its figures are the ones measured.
+        std::optional<Result> found;
         if (c.overflow && searchable) {
+            std::size_t found_at = c.count;
             const std::size_t first = first_failing(c, [&](std::size_t n) {
-                const Result at = judge.judge_once(c.at(n), false);
-                return !at.left_out && at.kind == kind;
+                Result at = judge.judge_once(c.at(n), false);
+                const bool fails = !at.left_out && at.kind == kind;
+                if (fails && n < found_at) {
+                    found_at = n;
+                    found = std::move(at);
+                }
+                return fails;
             });
             smallest = c.at(first);
+            if (first != found_at) found.reset();
             shrinking = "it first appears at " + std::to_string(first) + " " + c.unit + " (the instance has " +
                         std::to_string(c.count) + "; below " + std::to_string(first) +
                         " it agrees): a count or a sum that leaves the range of its type there, such as an int";
         }
-        tier.failure = report(out, o, label, smallest, judge.judge_once(smallest, false), shrinking);
+        tier.failure = report(out, o, label, smallest, found ? *found : r, shrinking);
         return tier;
     }
     const auto spent = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
-    out << "scale tier: " << done << " of " << cases.size() << " instances in " << seconds_text(spent)
+    out << "scale tier: " << done << " of " << counted(cases.size(), "instance") << " in " << seconds_text(spent)
               << "\n";
     return tier;
 }

@@ -29,8 +29,8 @@ TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& 
 
 // Whether a run that agreed (or was stopped by the time limit) on `input` is
 // too slow, confirmed by a second run of both programs; when it is, writes the
-// report to `out` and returns true.
-bool report_if_too_slow(std::ostream& out, const Options& o, Judge& judge,
+// report to `out` and returns its finding, with the figures the report names first.
+std::optional<Finding> report_if_too_slow(std::ostream& out, const Options& o, Judge& judge,
                         const std::string& label, const std::string& size, const std::string& input,
                         const Result& r);
 

@@ -502,6 +502,144 @@ std::string closest_allowed(const std::string& deliverable, const std::string& i
     return actual == reference ? reference : closest(deliverable, input, reference, actual);
 }
 
+namespace {
+
+// ---- presentation ----------------------------------------------------------
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A piece of an output: data (a number, or a word where words are answers) or the text between.
+struct Piece {
+    bool data = false;
+    std::string text;
+};
+
+// The length of the number at `at` in `s`, or 0: [sign] digits [. digits] [e [sign] digits], or
+// [sign] inf, infinity, nan as a word of its own. A sign counts only where no word or number
+// stands right before it ("x-1" and "3-1" keep their '-' as text).
+std::size_t number_at(const std::string& s, std::size_t at) {
+    std::size_t k = at;
+    if ((s[k] == '-' || s[k] == '+') && (k == 0 || !(is_digit(s[k - 1]) || is_letter(s[k - 1]) || s[k - 1] == '.')))
+        ++k;
+    if (k < s.size() && is_letter(s[k]) && (k == 0 || !is_letter(s[k - 1]))) {
+        std::size_t end = k;
+        while (end < s.size() && is_letter(s[end])) ++end;
+        std::string word = s.substr(k, end - k);
+        for (char& c : word) c = static_cast<char>(c | 0x20);
+        return word == "inf" || word == "infinity" || word == "nan" ? end - at : 0;
+    }
+    if (k >= s.size() || !is_digit(s[k])) return 0;
+    while (k < s.size() && is_digit(s[k])) ++k;
+    if (k + 1 < s.size() && s[k] == '.' && is_digit(s[k + 1])) {
+        k += 2;
+        while (k < s.size() && is_digit(s[k])) ++k;
+    }
+    if (k + 1 < s.size() && (s[k] == 'e' || s[k] == 'E')) {
+        std::size_t e = k + 1;
+        if (e + 1 < s.size() && (s[e] == '-' || s[e] == '+')) ++e;
+        if (e < s.size() && is_digit(s[e])) {
+            k = e;
+            while (k < s.size() && is_digit(s[k])) ++k;
+        }
+    }
+    return k - at;
+}
+
+// An output cut into data and the text between, in order.
+std::vector<Piece> pieces_of(const std::string& s, bool words) {
+    std::vector<Piece> pieces;
+    const auto text = [&pieces](char c) {
+        if (pieces.empty() || pieces.back().data) pieces.push_back(Piece{false, ""});
+        pieces.back().text += c;
+    };
+    for (std::size_t at = 0; at < s.size();) {
+        std::size_t length = 0;
+        if (words && !is_space(s[at])) {
+            while (at + length < s.size() && !is_space(s[at + length])) ++length;
+        } else if (!words) {
+            length = number_at(s, at);
+        }
+        if (length == 0) {
+            text(s[at++]);
+            continue;
+        }
+        pieces.push_back(Piece{true, s.substr(at, length)});
+        at += length;
+    }
+    return pieces;
+}
+
+// A number's value as a canonical text, so that numbers of equal value give equal texts:
+// "-25e-1" for "-2.50", "0" for "-0.0"; the text itself for what it cannot place.
+std::string value_of(const std::string& number) {
+    std::size_t k = 0;
+    std::string sign;
+    if (number[k] == '-' || number[k] == '+') sign = number[k++] == '-' ? "-" : "";
+    if (k == number.size() || !is_digit(number[k])) {
+        std::string word = number.substr(k);
+        for (char& c : word) c = static_cast<char>(c | 0x20);
+        return (word == "nan" ? "" : sign) + (word == "infinity" ? std::string("inf") : word);
+    }
+    std::string digits;
+    long long exponent = 0;
+    for (; k < number.size() && is_digit(number[k]); ++k) digits += number[k];
+    if (k < number.size() && number[k] == '.')
+        for (++k; k < number.size() && is_digit(number[k]); ++k) {
+            digits += number[k];
+            --exponent;
+        }
+    if (k < number.size()) {  // the exponent: bounded, or the number is taken as its text
+        const std::string written = number.substr(k + 1);
+        const std::size_t from = !written.empty() && (written[0] == '-' || written[0] == '+') ? 1 : 0;
+        if (written.size() - from > 15) return number;
+        const long long e = std::stoll(written.substr(from));
+        exponent += written[0] == '-' ? -e : e;
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return "0";
+    digits.erase(0, first);
+    while (digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    return sign + digits + "e" + std::to_string(exponent);
+}
+
+bool same_datum(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    return number_at(a, 0) == a.size() && number_at(b, 0) == b.size() && value_of(a) == value_of(b);
+}
+
+}  // namespace
+
+bool words_are_answers(const std::string& deliverable) {
+    return deliverable == "string_ops" || deliverable == "vote_tally";
+}
+
+bool presentation_only(const std::string& deliverable, const std::string& input, const std::string& reference,
+                       const std::string& actual) {
+    const bool words = words_are_answers(deliverable);
+    std::vector<Piece> shown = pieces_of(reference, words);
+    const std::vector<Piece> theirs = pieces_of(actual, words);
+    const auto is_data = [](const Piece& p) { return p.data; };
+    if (std::count_if(shown.begin(), shown.end(), is_data) != std::count_if(theirs.begin(), theirs.end(), is_data))
+        return false;
+    // The collection's presentation around the learner's data: a datum of the same value keeps
+    // the collection's spelling, any other is the learner's, for the rule to judge.
+    auto next = theirs.begin();
+    std::string rendered;
+    for (Piece& p : shown) {
+        if (p.data) {
+            next = std::find_if(next, theirs.end(), is_data);
+            if (!same_datum(p.text, next->text)) p.text = next->text;
+            ++next;
+        }
+        rendered += p.text;
+    }
+    return allowed(deliverable, input, reference, rendered);
+}
+
 std::string describe_byte(char byte) {
     switch (byte) {
         case '\t':

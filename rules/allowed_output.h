@@ -34,6 +34,21 @@ bool allowed(const std::string& deliverable, const std::string& input, const std
 std::string closest_allowed(const std::string& deliverable, const std::string& input,
                             const std::string& reference, const std::string& actual);
 
+// Whether `actual`, which the rule does not allow, misses only in its presentation: put in the
+// place of the collection's data, in order, its own data would make an allowed output. The data
+// are the numbers printed (maximal runs of digits with the sign, decimal point and exponent that
+// printed numbers carry: "-3", "2.5", "1e+06"; "inf" and "nan" too), and the text around them,
+// the prompts, labels and whitespace, may differ. Both outputs must hold as many numbers, and a
+// number of the same value counts as the collection's ("2.50" for "2.5", "-0" for "0"). Where the
+// words printed are the answer themselves (see words_are_answers) every whitespace-separated
+// word is data, and only whitespace may differ.
+bool presentation_only(const std::string& deliverable, const std::string& input, const std::string& reference,
+                       const std::string& actual);
+
+// The deliverables whose printed words are part of the answer, not prompts: the strings of
+// string_ops, the member and group names of vote_tally.
+bool words_are_answers(const std::string& deliverable);
+
 // The first position where two byte strings part, as "line L, column C: expected 'x', got 'y'"
 // (lines and columns counted from 1, columns in bytes; a missing byte is "end of output"), or
 // an empty string when they are equal.

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -390,6 +391,7 @@ struct Fault {
     std::string deliverable;
     std::string what;
     std::size_t smallest;  // tokens of the smallest input that shows the fault
+    std::string verdict = "wrong answer: its output differs from the collection's";
 };
 
 // Tokens of the smallest showing input: tie_ranks "1 v" (one rank and its tab),
@@ -397,7 +399,9 @@ struct Fault {
 // touching activities), fraction_fill "1 2 w v w v c" (two whole items whose
 // values add up beyond int).
 const std::vector<Fault> kFaults = {
-    {"tie_ranks", "the tab after the last rank is missing", 2},
+    {"tie_ranks", "the tab after the last rank is missing", 2,
+     "presentation error: its output differs from the collection's only in whitespace or the prompts' text; "
+     "every number agrees"},
     {"job_deadlines", "the slot table is one slot short", 4},
     {"activity_pick", "> where >= belongs", 6},
     {"fraction_fill", "the values of whole items added in a wrapping 32-bit int", 7},
@@ -419,9 +423,7 @@ TEST_P(PlantedFault, IsFoundAndShrunkToAFewTokens) {
     const std::string faulty = kSolutions + "/faulty_" + f.deliverable;
     const CheckRun r = check({f.deliverable, "--", faulty});
     ASSERT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find(f.deliverable + ": wrong answer: its output differs from the collection's"),
-              std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find(f.deliverable + ": " + f.verdict), std::string::npos) << r.out;
     EXPECT_NE(field(r.out, "first difference: line "), "") << r.out;
     EXPECT_EQ(field(r.out, "seed: "), "1");
 
@@ -445,6 +447,80 @@ TEST_P(PlantedFault, IsFoundAndShrunkToAFewTokens) {
 
 INSTANTIATE_TEST_SUITE_P(ExerciseCheck, PlantedFault, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<Fault>& p) { return p.param.deliverable; });
+
+// A prompt without its trailing space, every number right: a presentation error,
+// shrunk like a difference, with the first difference; --strict makes it a wrong
+// answer and reaches the replay; a wrong count beside the same slip stays a wrong answer.
+TEST(ExerciseCheck, APromptSlipIsAPresentationErrorAndAWrongNumberIsNot) {
+    struct Row {
+        std::string solution;
+        std::vector<std::string> options;
+        std::string verdict;
+    };
+    const std::vector<Row> rows = {
+        {"prompt_slip_coin_ways_menu", {},
+         "coin_ways_menu: presentation error: its output differs from the collection's only in whitespace or the "
+         "prompts' text; every number agrees (--strict counts this as a wrong answer), on case 1 of 20, shrunk "
+         "from the edge case \""},
+        {"prompt_slip_coin_ways_menu", {"--strict"},
+         "coin_ways_menu: wrong answer: its output differs from the collection's, on case 1 of 20, shrunk from the "
+         "edge case \""},
+        {"prompt_slip_orderings_coin_ways_menu", {}, "coin_ways_menu: wrong answer: its output differs from the "
+                                                     "collection's, on case "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.solution + (row.options.empty() ? "" : " --strict"));
+        std::vector<std::string> args = {"coin_ways_menu", "--cases", "20"};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        args.insert(args.end(), {"--", kSolutions + "/" + row.solution});
+        const CheckRun r = check(args);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_EQ(r.out.rfind("exercise_check: " + row.verdict, 0), 0u) << r.out;
+        const std::string saved = field(r.out, "input written to ");
+        if (row.solution == "prompt_slip_coin_ways_menu") {
+            EXPECT_EQ(field(r.out, "first difference: "), "line 1, column 24: expected ' ', got '\\n'") << r.out;
+            EXPECT_EQ(token_count(file_text(saved)), 3u) << "every input shows it: the smallest has no coin";
+            // The replay judges the same way, --strict included.
+            const std::string replay = field(r.out, "replay: ");
+            EXPECT_EQ(replay.find(" --strict ") != std::string::npos, !row.options.empty()) << replay;
+            std::vector<std::string> again = {"coin_ways_menu", "--input", saved};
+            again.insert(again.end(), row.options.begin(), row.options.end());
+            again.insert(again.end(), {"--", kSolutions + "/" + row.solution});
+            const CheckRun replayed = check(again);
+            EXPECT_EQ(replayed.status, 1);
+            EXPECT_EQ(replayed.out.rfind("exercise_check: " + row.verdict.substr(0, row.verdict.find(", on case")), 0),
+                      0u)
+                << replayed.out;
+        }
+        std::remove(saved.c_str());
+    }
+}
+
+// The README's session of a presentation error is the report exercise_check writes.
+TEST(ExerciseCheck, TheReadmeSessionOfAPresentationErrorIsTheReportItShows) {
+    const std::string readme = file_text(README_FILE);
+    const std::string marker = "<!-- the session below is replayed by tests/check_test.cpp -->\n```text\n";
+    const std::size_t at = readme.find(marker);
+    ASSERT_NE(at, std::string::npos) << "README.md has no session after the marker";
+    const std::size_t from = at + marker.size();
+    const std::string session = readme.substr(from, readme.find("```\n", from) - from);
+    const std::string command = "$ build/bin/exercise_check coin_ways_menu -- ./my_coin_ways\n";
+    ASSERT_EQ(session.compare(0, command.size(), command), 0) << session;
+    const std::string solution = kSolutions + "/prompt_slip_coin_ways_menu";
+    const CheckRun run = check({"coin_ways_menu", "--", solution}, true);
+    EXPECT_EQ(run.status, 1);
+    const auto shown = [](std::string text, const std::vector<std::pair<std::string, std::string>>& names) {
+        for (const auto& [name, as] : names)
+            for (std::size_t k = 0; (k = text.find(name, k)) != std::string::npos; k += as.size())
+                text.replace(k, name.size() + (as.empty() ? 6 : 0), as.empty() ? "<temporary file>" : as);
+        return text;
+    };
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {kCheck, "build/bin/exercise_check"}, {solution, "./my_coin_ways"}, {"/tmp/exercise_check-coin_ways_menu-", ""}};
+    EXPECT_EQ(shown(session.substr(command.size()), names), shown(run.out, names))
+        << "the session as it runs now:\n" << run.out;
+    std::remove(field(run.out, "input written to ").c_str());
+}
 
 // Outputs that another standard library could print pass: equal profits in the
 // other order (with the total of that order), and another string capacity; a
@@ -984,15 +1060,24 @@ TEST(ExerciseCheckFolder, EveryDeliverableOfAFolderIsSummed) {
                          {"activity_pick", kSolutions + "/faulty_activity_pick"},
                          {"quirky_add.py", kSolutionSources + "/quirky_add.py"},
                          {"job_deadlines", ""}});
+    std::filesystem::create_directories(folder / "depth_walk");
     const CheckRun r = check({"--all", folder.string(), "--cases", "20"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find(": 4 of 22 deliverables with a solution, 2 accepted"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": 5 of 22 deliverables with a solution, 2 accepted"), std::string::npos) << r.out;
     const std::map<std::string, std::string> rows = table_rows(r.out, "exercise_check: " + folder.string());
     EXPECT_EQ(rows.size(), 22u) << r.out;
     EXPECT_EQ(rows.at("tie_ranks"), "accepted");
     EXPECT_EQ(rows.at("quirky_add"), "accepted");
     EXPECT_EQ(rows.at("activity_pick"), "wrong answer");
     EXPECT_EQ(rows.at("job_deadlines"), "not executable");
+    EXPECT_EQ(rows.at("depth_walk"), "not executable");
+    // Why each cannot start, in the words of a single check (ExerciseCheck.UsageErrorsEndWithStatus2AndOneLine).
+    EXPECT_NE(r.out.find("\ncannot start " + (folder / "job_deadlines").string() + ": it is not executable\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\ncannot start " + (folder / "depth_walk").string() + ": it is a folder\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(rows.at("subsequence_menu"), "no solution");
     // The report of the wrong one follows the table; progress is one line per deliverable.
     EXPECT_NE(r.out.find("\nexercise_check: activity_pick: wrong answer: its output differs"), std::string::npos);
@@ -1009,6 +1094,61 @@ TEST(ExerciseCheckFolder, EveryDeliverableOfAFolderIsSummed) {
     const CheckRun none = check({"--all", folder.string()});
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("exercise_check: no solution found in " + folder.string()), std::string::npos) << none.err;
+    std::filesystem::remove_all(folder);
+}
+
+// A folder with a failing solution of each kind: the summary's figures (the
+// verdict, the time and the peak memory) are those its report names, of one run
+// measured once.
+TEST(ExerciseCheckFolder, TheSummaryGivesTheFiguresOfEachReport) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("check_voice_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    make_folder(folder, {{"activity_pick", kSolutions + "/faulty_activity_pick"},
+                         {"coin_ways_menu", kSolutions + "/prompt_slip_coin_ways_menu"},
+                         {"quirky_add", kSolutions + "/debug_switch_quirky_add"}});
+    const auto script = [&](const std::string& name, const std::string& body) {
+        std::ofstream(folder / name) << "#!/bin/sh\n" << body << "\n";
+        std::filesystem::permissions(folder / name, std::filesystem::perms::owner_all);
+    };
+    script("fibonacci_menu", "while :; do :; done");
+    script("tie_ranks", "exec " + kSolutions + "/limits_probe allocate 0");
+    const CheckRun r = check({"--all", folder.string(), "--cases", "10", "--time-limit", "0.2", "--memory-limit", "64"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    struct Row {
+        std::string deliverable, verdict, figure;  // figure: what the report names of the run
+    };
+    const std::vector<Row> rows = {
+        {"activity_pick", "wrong answer", ""},
+        {"coin_ways_menu", "presentation error", ""},
+        {"quirky_add", "runtime error (SIGSEGV, segmentation fault)", ""},
+        {"fibonacci_menu", "time limit exceeded", " s of processor time)"},
+        {"tie_ranks", "memory limit exceeded (64 MiB)", " MiB when it was ended"},
+    };
+    const std::regex row_form(R"((\S+)\s+(.*\S)\s+(\d+)\s+(\S+ s)\s+(\S+ MiB))");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.deliverable);
+        std::smatch m;
+        const std::string line = "\n" + row.deliverable + " ";
+        const std::size_t at = r.out.find(line);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const std::string table_line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+        ASSERT_TRUE(std::regex_match(table_line, m, row_form)) << table_line;
+        EXPECT_EQ(m[2].str(), row.verdict);
+        const std::string head = "\nexercise_check: " + row.deliverable + ": " + row.verdict + ": ";
+        const std::size_t report = r.out.find(head);
+        ASSERT_NE(report, std::string::npos) << r.out;
+        const std::string first = r.out.substr(report + 1, r.out.find('\n', report + 1) - report - 1);
+        if (row.figure == " s of processor time)") {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%.3f s", number_before(first, row.figure));
+            EXPECT_EQ(m[4].str(), shown) << first;
+        } else if (!row.figure.empty()) {
+            EXPECT_NE(first.find("(" + m[5].str() + " when it was ended"), std::string::npos) << first;
+        }
+        std::remove(field(r.out.substr(report), "input written to ").c_str());
+    }
     std::filesystem::remove_all(folder);
 }
 
@@ -1046,7 +1186,8 @@ TEST(ExerciseCheckFolder, AClassGetsASummaryPerLearnerAndReportFilesThatReadersR
     std::filesystem::remove_all(folder);
     const std::string odd = "bob\xff<&\x01";
     make_folder(folder / "alice", {{"tie_ranks", kBin + "/tie_ranks"},
-                                   {"activity_pick", kSolutions + "/faulty_activity_pick"}});
+                                   {"activity_pick", kSolutions + "/faulty_activity_pick"},
+                                   {"coin_ways_menu", kSolutions + "/prompt_slip_coin_ways_menu"}});
     make_folder(folder / odd, {{"activity_pick", kSolutions + "/solution_activity_pick"}});
     const std::string junit = (folder / "junit.xml").string(), json = (folder / "results.json").string();
     const CheckRun r = check({"--all-learners", folder.string(), "--cases", "20", "--junit", junit, "--json", json});
@@ -1055,9 +1196,11 @@ TEST(ExerciseCheckFolder, AClassGetsASummaryPerLearnerAndReportFilesThatReadersR
         {"alice", table_rows(r.out, "learner alice: ")}, {odd, table_rows(r.out, "learner " + odd + ": ")}};
     EXPECT_EQ(tables["alice"].at("tie_ranks"), "accepted");
     EXPECT_EQ(tables["alice"].at("activity_pick"), "wrong answer");
+    EXPECT_EQ(tables["alice"].at("coin_ways_menu"), "presentation error");
     EXPECT_EQ(tables[odd].at("activity_pick"), "accepted");
     EXPECT_EQ(tables[odd].at("tie_ranks"), "no solution");
-    // The last table: a row per learner, a code per deliverable (activity_pick is 13th, tie_ranks 18th).
+    // The last table: a row per learner, a code per deliverable (coin_ways_menu is 5th, activity_pick
+    // 13th, tie_ranks 18th), and the key of the codes.
     std::istringstream last(r.out.substr(r.out.find("the class: 2 learners")));
     std::map<std::string, std::vector<std::string>> codes;
     for (std::string line; std::getline(last, line);) {
@@ -1069,6 +1212,8 @@ TEST(ExerciseCheckFolder, AClassGetsASummaryPerLearnerAndReportFilesThatReadersR
     ASSERT_EQ(codes["alice"].size(), 24u) << r.out;
     EXPECT_EQ(codes["alice"][1], "1/22");
     EXPECT_EQ(codes["alice"][2 + 12], "WA");
+    EXPECT_EQ(codes["alice"][2 + 4], "PE");
+    EXPECT_NE(r.out.find(", PE presentation error, "), std::string::npos) << r.out;
     EXPECT_EQ(codes["alice"][2 + 17], "AC");
     EXPECT_EQ(codes["alice"][2], "-");
 
@@ -1210,7 +1355,10 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
         {{"tie_ranks", "--cases", "--", program}, "--cases needs a value"},
         {{"tie_ranks", "--fast", "--", program}, "unknown option --fast"},
         {{"tie_ranks", "rank", "--", program}, "one deliverable only"},
-        {{"tie_ranks", "--", "/no/such/solution"}, "cannot start /no/such/solution"},
+        {{"tie_ranks", "--", "/no/such/solution"}, "cannot start /no/such/solution: it does not exist"},
+        {{"tie_ranks", "--", "/tmp"}, "cannot start /tmp: it is a folder"},
+        {{"tie_ranks", "--", kSolutionSources + "/tie_ranks.cpp"},
+         "cannot start " + kSolutionSources + "/tie_ranks.cpp: it is not executable"},
         {{"tie_ranks", "--input", "/no/such/file", "--", program}, "cannot read /no/such/file"},
         {{"tie_ranks", "--input", "/tmp", "--", program}, "cannot read /tmp: it is a folder, not a file"},
         {{"tie_ranks", "--time-factor", "0", "--", program}, "--time-factor takes"},
@@ -1256,6 +1404,25 @@ TEST(ExerciseCheck, HelpIsGivenWhereverItIsAsked) {
         EXPECT_NE(r.out.find("--scale-budget SECONDS"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("deliverables: subsequence_menu, "), std::string::npos) << r.out;
     }
+    // Every option of the README's usage block has a line of its own in --help that says what it does.
+    const std::string readme = file_text(README_FILE);
+    const std::size_t from = readme.find("options: [", readme.find("build/bin/exercise_check --all-learners DIR"));
+    ASSERT_NE(from, std::string::npos);
+    std::istringstream block(readme.substr(from, readme.find("```", from) - from));
+    const std::string help = check({"--help"}).out;
+    std::size_t options = 0;
+    for (std::string word; block >> word;) {
+        const std::size_t dash = word.find("--");
+        if (dash == std::string::npos) continue;
+        std::string option = word.substr(dash);
+        option = option.substr(0, option.find_first_of("]"));
+        ++options;
+        const std::size_t line = help.find("\n  " + option + " ");
+        ASSERT_NE(line, std::string::npos) << option << " has no line in --help:\n" << help;
+        const std::string text = help.substr(line + 3, help.find('\n', line + 1) - line - 3);
+        EXPECT_GT(text.size(), option.size() + 30) << "too little said of " << option << ": " << text;
+    }
+    EXPECT_GE(options, 15u) << "the README's usage block was not read";
 }
 
 // The collection's programs are looked for beside exercise_check: a copy in a

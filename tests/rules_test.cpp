@@ -174,6 +174,58 @@ TEST(AllowedOutput, EveryOtherProgramComparesByteForByte) {
     });
 }
 
+// An output the rule rejects misses only in its presentation where its numbers (or, for
+// string_ops and vote_tally, its words) put into the collection's text would be allowed.
+TEST(AllowedOutput, APresentationErrorIsTextAstrayWithEveryNumberRight) {
+    struct Row {
+        std::string label, deliverable, input, reference, actual;
+        bool presentation;
+    };
+    const std::string ranks = "1.5\t3\t1.5\t\nw: 2\tf1: 2\tf2: 2\n";
+    const std::string coins = "Enter the size of coins \nEnter the weight of the coin: \n"
+                              "Number of ways coin can be exchanged using DP is: 4\n";
+    const std::string votes = "c\tY\nb\tX\na\tX\nr1\nc\t1\nr1\na\t1\nX\t4\n1";
+    const std::vector<Row> rows = {
+        {"the last tab missing", "tie_ranks", "3 10 20 10", ranks, "1.5\t3\t1.5\nw: 2\tf1: 2\tf2: 2\n", true},
+        {"spaces for tabs, a line end more", "tie_ranks", "3 10 20 10", ranks,
+         "1.5 3 1.5\nw: 2 f1: 2 f2: 2\n\n", true},
+        {"a prompt without its trailing space", "coin_ways_menu", "", coins,
+         "Enter the size of coins\nEnter the weight of the coin: \nNumber of ways coin can be exchanged using DP is: 4\n",
+         true},
+        {"prompts in other words, or none", "coin_ways_menu", "", coins, "4\n", true},
+        {"the same values in other forms", "tie_ranks", "", "1.5\t-0\t1e+06\t\n", "1.50\t0\t1000000\t\n", true},
+        {"a wrong rank", "tie_ranks", "3 10 20 10", ranks, "1.5\t3\t2\t\nw: 2\tf1: 2\tf2: 2\n", false},
+        {"a rank missing", "tie_ranks", "3 10 20 10", ranks, "1.5\t3\t\nw: 2\tf1: 2\tf2: 2\n", false},
+        {"a number more in a prompt", "coin_ways_menu", "", coins,
+         "Enter the size of coins (1-3)\nEnter the weight of the coin: \n"
+         "Number of ways coin can be exchanged using DP is: 4\n",
+         false},
+        {"a number glued to a word is still a number", "tie_ranks", "3 10 20 10", ranks,
+         "1.5\t3\t1.5\t\nw: 2\tf: 2\tf2: 2\n", false},
+        {"a sign is a sign only before a number of its own", "least_number", "", "-1\n", "1\n", false},
+        {"not a number: the dash between two", "least_number", "", "3 5\n", "3-5\n", true},
+        {"equal profits in the other order and a space for a tab", "job_deadlines", "1\n3\n3 10\n1 10\n3 1\n",
+         "3\t10\n1\t10\n3\t1\n21\n", "1 10\n3 10\n3 1\n20\n", true},
+        {"the same order with the total of the other", "job_deadlines", "1\n3\n3 10\n1 10\n3 1\n",
+         "3\t10\n1\t10\n3\t1\n21\n", "3 10\n1 10\n3 1\n20\n", false},
+        {"vote_tally: spaces for tabs", "vote_tally", kVotes, votes,
+         "c Y\nb X\na X\nr1\nc 1\nr1\na 1\nX 4\n1\n", true},
+        {"vote_tally: a name is an answer, not a prompt", "vote_tally", kVotes, votes,
+         "c\tY\nb\tX\nd\tX\nr1\nc\t1\nr1\na\t1\nX\t4\n1", false},
+        {"string_ops: a word is an answer", "string_ops", "", "Helloo\nHello\n15\nolleH\n",
+         "Helloo\nHello\n15\nolleh\n", false},
+        {"string_ops: another capacity and a trailing space", "string_ops", "", "Helloo\nHello\n15\nolleH\n",
+         "Helloo\nHello\n22 \nolleH\n", true},
+        {"infinity is a number", "fraction_fill", "", "inf\n", "nan\n", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_FALSE(allowed_output::allowed(row.deliverable, row.input, row.reference, row.actual));
+        EXPECT_EQ(allowed_output::presentation_only(row.deliverable, row.input, row.reference, row.actual),
+                  row.presentation);
+    }
+}
+
 TEST(AllowedOutput, FirstDifferenceNamesLineColumnAndBothBytes) {
     struct Row {
         std::string expected, actual, why;

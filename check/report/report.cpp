@@ -5,6 +5,7 @@
 
 #include "check/system/files.h"
 #include "check/judge.h"
+#include "check/report/words.h"
 #include "rules/allowed_output.h"
 
 namespace exercise_check {
@@ -17,7 +18,7 @@ std::string listing(const std::string& text) {
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
                               (!text.empty() && text.back() != '\n' ? 1 : 0);
     if (shown < lines || text.size() > kShownBytes)
-        out += "  ... (" + std::to_string(lines) + " lines, " + std::to_string(text.size()) + " bytes in all)\n";
+        out += "  ... (" + counted(lines, "line") + ", " + counted(text.size(), "byte") + " in all)\n";
     return out;
 }
 
@@ -44,23 +45,35 @@ void print_replay(std::ostream& out, const Options& o, const std::string& input)
     out << (o.input_file.empty() ? "input written to " : "input in ") << saved << "\nreplay: " << replay << "\n";
 }
 
+Finding finding_of(Verdict verdict, const std::string& name, const Outcome& c) {
+    Finding f{verdict, name};
+    f.measured = true;
+    f.time = c.counted_time();
+    f.wall = !c.cpu_measured;
+    f.peak_memory = c.peak_memory;
+    return f;
+}
+
 Finding report(std::ostream& out, const Options& o, const std::string& label,
                const std::string& input, const Result& r, const std::string& shrinking, TraceJudge* traces) {
-    Finding finding{verdict_of(r.kind), verdict_name(r, o)};
+    const Finding finding = finding_of(verdict_of(r.kind), verdict_name(r, o), r.candidate);
     out << "exercise_check: " << o.deliverable << ": " << finding.name << ": " << verdict_line(r, o) << ", on "
         << label << "\n";
     if (!shrinking.empty()) out << shrinking << "\n";
     out << "input:\n" << listing(input);
     out << "the collection's output:\n" << listing(r.reference.out);
-    out << "your output" << (r.kind == Kind::differ || r.kind == Kind::status ? "" : " until it was stopped")
+    const bool compared = r.kind == Kind::differ || r.kind == Kind::presentation;
+    out << "your output" << (compared || r.kind == Kind::status ? "" : " until it was stopped")
         << ":\n"
         << listing(r.candidate.out);
     if (r.candidate.held_output)
         out << "(your command ended while a process it started held its output open; that process was "
                "ended and the output judged as it was at the end)\n";
     if (!r.candidate.err.empty()) out << "your standard error:\n" << listing(r.candidate.err);
-    if (r.kind == Kind::differ) out << "first difference: " << r.why << "\n";
-    if (traces) traces->report(out, input, r.kind == Kind::differ, output_cap_for(r.reference.out));
+    if (compared) out << "first difference: " << r.why << "\n";
+    // Where every number agrees the steps of the algorithm are not in question.
+    if (traces && r.kind != Kind::presentation)
+        traces->report(out, input, r.kind == Kind::differ, output_cap_for(r.reference.out));
     print_replay(out, o, input);
     out << "seed: " << o.seed << "\n";
     return finding;

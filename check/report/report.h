@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -13,11 +15,19 @@
 
 namespace exercise_check {
 
-// The verdict that a report named, for the summary of a check.
+// The verdict that a report named, for the summary of a check, with the figures
+// of the run it names, so that the summary gives the same numbers as the report.
 struct Finding {
     Verdict verdict = Verdict::accepted;
     std::string name = "accepted";  // with its figure: "memory limit exceeded (1024 MiB)"
+    bool measured = false;          // the figures below are the reported run's
+    std::chrono::nanoseconds time{0};  // its processor time, or wall time where `wall`
+    bool wall = false;
+    std::uint64_t peak_memory = 0;
 };
+
+// A finding with the figures of the run `c`: the time that counts against the limit, its peak memory.
+Finding finding_of(Verdict verdict, const std::string& name, const Outcome& c);
 
 // The most of an input or output that a report shows.
 inline constexpr std::size_t kShownBytes = std::size_t{8} * 1024;

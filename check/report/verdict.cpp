@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "check/limits.h"
+#include "check/report/words.h"
 #include "check/timing.h"
+#include "rules/allowed_output.h"
 
 namespace exercise_check {
 namespace {
@@ -86,6 +88,8 @@ Verdict verdict_of(Kind kind) {
             return Verdict::accepted;
         case Kind::differ:
             return Verdict::wrong_answer;
+        case Kind::presentation:
+            return Verdict::presentation_error;
         case Kind::crash:
         case Kind::status:
             return Verdict::runtime_error;
@@ -109,6 +113,8 @@ std::string verdict_word(Verdict verdict) {
             return "accepted";
         case Verdict::wrong_answer:
             return "wrong answer";
+        case Verdict::presentation_error:
+            return "presentation error";
         case Verdict::time_limit:
             return "time limit exceeded";
         case Verdict::memory_limit:
@@ -139,6 +145,8 @@ std::string verdict_code(Verdict verdict) {
             return "AC";
         case Verdict::wrong_answer:
             return "WA";
+        case Verdict::presentation_error:
+            return "PE";
         case Verdict::time_limit:
             return "TLE";
         case Verdict::memory_limit:
@@ -178,7 +186,7 @@ std::string verdict_name(const Result& r, const Options& o) {
         case Kind::memory:
             return "memory limit exceeded (" + std::to_string(o.memory_limit) + " MiB)";
         case Kind::processes:
-            return "started more than " + std::to_string(o.max_processes) + " processes";
+            return "started more than " + counted(o.max_processes, "process", "processes");
         case Kind::crash:
             return "runtime error (" + crash_name(r.candidate) + ")";
         case Kind::status:
@@ -193,11 +201,17 @@ std::string verdict_line(const Result& r, const Options& o) {
     switch (r.kind) {
         case Kind::differ:
             return "its output differs from the collection's";
+        case Kind::presentation:
+            return std::string("its output differs from the collection's only in ") +
+                   (allowed_output::words_are_answers(o.deliverable) ? "whitespace; every word agrees"
+                                                                      : "whitespace or the prompts' text; every "
+                                                                        "number agrees") +
+                   " (--strict counts this as a wrong answer)";
         case Kind::hang:
             return "it did not end within the time limit of " + time_limit_text(o) + time_figures(c, o);
         case Kind::flood:
-            return "it wrote more than " + std::to_string(output_cap_for(r.reference.out)) +
-                   " bytes (1 MiB plus 64 times the collection's output)";
+            return "it wrote more than " + counted(output_cap_for(r.reference.out), "byte") +
+                   " (1 MiB plus 64 times the collection's output)";
         case Kind::crash:
             return c.exception ? "it was ended by the exception " + crash_name(c) : "it was ended by " + signal_name(c.signal);
         case Kind::status:
@@ -207,8 +221,8 @@ std::string verdict_line(const Result& r, const Options& o) {
             return "its resident memory passed the limit of " + std::to_string(o.memory_limit) + " MiB (" +
                    mib_text(c.peak_memory) + " when it was ended; --memory-limit)";
         case Kind::processes:
-            return "it had more than " + std::to_string(o.max_processes) +
-                   " processes alive at once (--max-processes; threads count too where the system counts them)";
+            return "it had more than " + counted(o.max_processes, "process", "processes") +
+                   " alive at once (--max-processes; threads count too where the system counts them)";
         case Kind::file_size:
             return "it wrote a file past " + mib_text(kFileSizeLimit) + ", the largest a run may write";
         case Kind::agree:

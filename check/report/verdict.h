@@ -13,7 +13,8 @@ namespace exercise_check {
 
 // What happened on one input. Shrinking keeps an input only while the same
 // kind of failure remains, so a crash and an exit status stay apart here.
-enum class Kind { agree, differ, crash, status, hang, flood, memory, processes, file_size };
+// `presentation`: the output differs only in whitespace or the prompts' text (rules/allowed_output.h).
+enum class Kind { agree, differ, presentation, crash, status, hang, flood, memory, processes, file_size };
 
 struct Result {
     bool left_out = false;  // outside the exercise (refused by the collection) or beyond judging
@@ -26,6 +27,7 @@ struct Result {
 enum class Verdict {
     accepted,
     wrong_answer,
+    presentation_error,  // every number agrees; whitespace or a prompt differs (a wrong answer under --strict)
     time_limit,
     memory_limit,
     output_limit,

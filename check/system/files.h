@@ -32,6 +32,15 @@ bool is_folder(const std::string& path);
 bool is_file(const std::string& path);
 bool is_executable(const std::string& path);
 
+// Why the program at `path` cannot be started, in the words of every report:
+// "it does not exist", "it is a folder", "it is not executable"; "" for an executable file.
+inline std::string why_not_runnable(const std::string& path) {
+    if (is_folder(path)) return "it is a folder";
+    if (!is_file(path)) return "it does not exist";
+    if (!is_executable(path)) return "it is not executable";
+    return "";
+}
+
 // The names in a folder, sorted, without "." and ".."; empty when it cannot be read.
 std::vector<std::string> folder_entries(const std::string& folder);
 

@@ -3,6 +3,8 @@
 // amount it reaches) and with ORDERINGS, whose loops run the other way round
 // (an amount at a time, every coin), which counts 1+2 and 2+1 as two ways.
 // The input that catches it: "2 1 2 3 2" (2 ways; the faulty loops count 3).
+// With PROMPT_WITHOUT_SPACE its first prompt lacks the trailing space of the
+// collection's: every number right, a presentation error.
 
 #include <iostream>
 #include <vector>
@@ -31,7 +33,11 @@ int count(const std::vector<int>& coins, int s) {
 
 int main() {
     int n = 0, amount = 0;
+#ifdef PROMPT_WITHOUT_SPACE
+    std::cout << "Enter the size of coins" << std::endl;
+#else
     std::cout << "Enter the size of coins " << std::endl;
+#endif
     std::cin >> n;
     std::vector<int> coins(n);
     std::cout << "Enter the denomination of the coins: " << std::endl;

@@ -45,13 +45,14 @@ const char* const kUsage =
     "       exercise_check --all-learners DIR [options]   (every learner folder DIR/<learner>/)\n"
     "options: [--cases N] [--seed S] [--time-limit SECONDS] [--memory-limit MIB] [--max-processes N]\n"
     "         [--max-size K] [--input FILE] [--hostile] [--no-scale] [--scale-budget SECONDS]\n"
-    "         [--scale-memory MIB] [--time-factor F] [--trace-out DIR] [--junit FILE] [--json FILE]";
+    "         [--scale-memory MIB] [--time-factor F] [--trace-out DIR] [--junit FILE] [--json FILE]\n"
+    "         [--gradescope FILE] [--prairielearn FILE] [--points FILE] [--json-dir DIR]";
 
 // What the command line asks for.
 struct Invocation {
     Options options;
     std::string all, all_learners;  // the folder of --all or --all-learners
-    std::string junit, json;
+    ReportPaths reports;
 };
 
 // "--x takes seconds, more than 0 and at most `most`", read into `value`.
@@ -76,6 +77,19 @@ void check_folder_given(const std::string& option, const std::string& folder) {
     if (is_folder(folder)) return;
     throw Fatal(option + " " + folder + ": " +
                 (is_file(folder) ? "it is a file, not a folder" : "no such folder"));
+}
+
+// The platforms' files are of one submission, --json-dir is of a class.
+void check_report_paths(const Invocation& in) {
+    const ReportPaths& r = in.reports;
+    if (!in.all_learners.empty()) {
+        if (!r.gradescope.empty() || !r.prairielearn.empty())
+            throw Fatal(std::string(r.gradescope.empty() ? "--prairielearn" : "--gradescope") +
+                        " writes the results of one submission: not with --all-learners (see --json-dir)");
+        if (!r.json_dir.empty()) check_folder_given("--json-dir", r.json_dir);
+    } else if (!r.json_dir.empty()) {
+        throw Fatal("--json-dir writes a file per learner: only with --all-learners");
+    }
 }
 
 Invocation parse(int argc, char** argv) {
@@ -131,9 +145,17 @@ Invocation parse(int argc, char** argv) {
         } else if (arg == "--all-learners") {
             in.all_learners = value();
         } else if (arg == "--junit") {
-            in.junit = value();
+            in.reports.junit = value();
         } else if (arg == "--json") {
-            in.json = value();
+            in.reports.json = value();
+        } else if (arg == "--gradescope") {
+            in.reports.gradescope = value();
+        } else if (arg == "--prairielearn") {
+            in.reports.prairielearn = value();
+        } else if (arg == "--points") {
+            in.reports.points = value();
+        } else if (arg == "--json-dir") {
+            in.reports.json_dir = value();
         } else if (arg == "--hostile") {
             o.hostile = true;
         } else if (arg == "--no-scale") {
@@ -154,6 +176,7 @@ Invocation parse(int argc, char** argv) {
     }
     for (++k; k < argc; ++k) o.command.push_back(argv[k]);
     check_limits(o);
+    check_report_paths(in);
     if (!in.all.empty() || !in.all_learners.empty()) {
         const std::string option = in.all.empty() ? "--all-learners" : "--all";
         if (!in.all.empty() && !in.all_learners.empty()) throw Fatal("--all and --all-learners exclude each other");
@@ -227,7 +250,7 @@ int main(int argc, char** argv) {
         Invocation in = parse(argc, argv);
         in.options.invoked = argv[0];
         in.options.self = own_path(argv[0]);
-        const ReportFiles files(in.junit, in.json);
+        const ReportFiles files(in.reports);
         if (!in.all.empty()) return check_folder(in.options, in.all, files);
         if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, files);
         return check_single(in, files);

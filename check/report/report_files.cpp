@@ -106,14 +106,26 @@ Sheet sheet_of(const LearnerRecord& l, const Points& points) {
     return sheet;
 }
 
-// "2 of 3 deliverables accepted, 2 of 3 points": the first line of a platform's summary.
+// "2 of 3 deliverables accepted, 2 of 3 points": the first line of a
+// platform's summary, after the deliverables on which the judge itself failed.
 std::string sheet_summary(const Sheet& sheet) {
     std::size_t passed = 0;
-    for (const Scored& s : sheet.tests) passed += accepted(*s.test) ? 1 : 0;
+    std::string faults;
+    for (const Scored& s : sheet.tests) {
+        passed += accepted(*s.test) ? 1 : 0;
+        if (judge_failed(*s.test)) faults += (faults.empty() ? "" : ", ") + s.test->name;
+    }
     std::ostringstream out;
+    if (!faults.empty()) out << "not graded: the judge failed on " << faults << " (the collection's program); ";
     out << passed << " of " << sheet.tests.size() << " deliverables accepted, " << sheet.score << " of "
         << sheet.max_score << " points";
     return out.str();
+}
+
+bool judge_failed_on_any(const Sheet& sheet) {
+    for (const Scored& s : sheet.tests)
+        if (judge_failed(*s.test)) return true;
+    return false;
 }
 
 Json json_learner(const LearnerRecord& l, const Points& points, bool named) {
@@ -312,7 +324,7 @@ std::string gradescope_json(const LearnerRecord& learner, const Points& points) 
     }
     return dumped({{"score", score_value(sheet.score)},
                    {"execution_time", score_value(std::ceil(seconds))},
-                   {"output", sheet_summary(sheet)},
+                   {"output", text(sheet_summary(sheet))},
                    {"visibility", "visible"},
                    {"stdout_visibility", "hidden"},
                    {"tests", tests}});
@@ -320,21 +332,17 @@ std::string gradescope_json(const LearnerRecord& learner, const Points& points) 
 
 std::string prairielearn_json(const LearnerRecord& learner, const Points& points) {
     const Sheet sheet = sheet_of(learner, points);
-    std::string faults;
     Json tests = Json::array();
     for (const Scored& s : sheet.tests) {
         const TestRecord& t = *s.test;
-        if (judge_failed(t)) faults += (faults.empty() ? "" : ", ") + t.name;
         tests.push_back({{"name", text(t.name)},
                          {"points", score_value(s.score)},
                          {"max_points", score_value(s.max_score)},
                          {"message", text(t.summary.verdict_name)},
                          {"output", text(t.report)}});
     }
-    const bool gradable = faults.empty();
-    std::string message = sheet_summary(sheet);
-    if (!gradable) message = "not graded: the judge failed on " + faults + " (the collection's program); " + message;
-    return dumped({{"gradable", gradable},
+    const std::string message = sheet_summary(sheet);
+    return dumped({{"gradable", !judge_failed_on_any(sheet)},
                    {"score", sheet.max_score > 0 ? sheet.score / sheet.max_score : 0.0},
                    {"message", text(message)},
                    {"output", text(message)},

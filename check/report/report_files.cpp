@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 #include <sstream>
 #include <utility>
@@ -362,6 +363,17 @@ Points Points::read(const std::string& path) {
     return parse(bytes, path);
 }
 
+namespace {
+
+// The one line of a malformed --points file: the file, the line, what is wrong.
+[[noreturn]] void malformed(const std::string& path, std::size_t line, std::initializer_list<std::string> parts) {
+    std::string message = "--points " + path + ":" + std::to_string(line) + ": ";
+    for (const std::string& part : parts) message += part;
+    throw Fatal(message);
+}
+
+}  // namespace
+
 Points Points::parse(const std::string& bytes, const std::string& path) {
     Points p;
     p.given_ = true;
@@ -371,22 +383,21 @@ Points Points::parse(const std::string& bytes, const std::string& path) {
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string where = "--points " + path + ":" + std::to_string(number) + ": ";
         std::istringstream words(line);
         std::string deliverable, figure, extra;
         words >> deliverable >> figure >> extra;
         if (deliverable.empty() || deliverable[0] == '#') continue;
         if (figure.empty() || !extra.empty())
-            throw Fatal(where + "a line is `<deliverable> <points>`, not \"" + valid_utf8(line) + "\"");
-        if (!find_exercise(deliverable)) throw Fatal(where + "unknown deliverable " + valid_utf8(deliverable));
+            malformed(path, number, {"a line is `<deliverable> <points>`, not \"", valid_utf8(line), "\""});
+        if (!find_exercise(deliverable)) malformed(path, number, {"unknown deliverable ", valid_utf8(deliverable)});
         char* end = nullptr;
         const double points = std::strtod(figure.c_str(), &end);
         if (*end != '\0' || !(points >= 0) || points > kMostPoints)
-            throw Fatal(where + "the points of " + deliverable + " are a number from 0 to 1000000, not " +
-                        valid_utf8(figure));
+            malformed(path, number,
+                      {"the points of ", deliverable, " are a number from 0 to 1000000, not ", valid_utf8(figure)});
         if (named_on.count(deliverable))
-            throw Fatal(where + deliverable + " is named twice (first on line " +
-                        std::to_string(named_on[deliverable]) + ")");
+            malformed(path, number,
+                      {deliverable, " is named twice (first on line ", std::to_string(named_on[deliverable]), ")"});
         named_on[deliverable] = number;
         p.points_[deliverable] = points;
     }
@@ -420,7 +431,11 @@ ReportFiles::ReportFiles(ReportPaths paths) : paths_(std::move(paths)) {
     for (const auto& [path, what] : files) {
         std::string error;
         if (path.empty() || write_whole_file(path, "", error)) continue;
-        throw Fatal(std::string("cannot write the report file of ") + what + " " + path + ": " + error);
+        std::string message = "cannot write the report file of ";
+        message += what;
+        message += " " + path;
+        message += ": " + error;
+        throw Fatal(message);
     }
 }
 

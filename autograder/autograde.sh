@@ -2,6 +2,8 @@
 # Gradescope, grade for PrairieLearn), sourced by them after they set
 #   results   the results.json the platform reads
 #   platform  gradescope or prairielearn (the judge's option of that name)
+#   fallback_json MESSAGE  a function: the platform's results.json that gives
+#             only MESSAGE (already JSON string text), for when there is no grade
 #   bundle    the folder of this file, the assignment's `points` and annotate.py
 #   submitted the folder of the learner's files
 #
@@ -22,6 +24,7 @@
 #   EXERCISE_CHECK_OPTIONS  further options of the judge, split at spaces (--cases 20 --no-scale)
 #   CXX                     the compiler (g++)
 
+# shellcheck disable=SC2154  # results, platform, bundle and submitted come from the entry point
 prefix=${EXERCISE_PREFIX:-/opt/exercise-collection}
 checker=${EXERCISE_CHECK:-$prefix/bin/exercise_check}
 include=${EXERCISE_INCLUDE:-$prefix/include}
@@ -40,18 +43,11 @@ json_text() {
     printf '%s' "$1" | LC_ALL=C tr -c '\040-\176' ' ' | sed -e 's/\\/\\\\/g' -e 's/"/\\"/g'
 }
 
-# The platform's results.json that says only why there is no grade.
+# The platform's results.json that says only why there is no grade (its
+# shape is the entry point's fallback_json).
 write_fallback() {
-    local message
-    message="$(json_text "$1")"
     mkdir -p "$(dirname "$results")" 2>/dev/null
-    if [ "$platform" = gradescope ]; then
-        printf '{"score": 0, "execution_time": 0, "output": "%s", "visibility": "visible", "stdout_visibility": "hidden", "tests": []}\n' \
-            "$message" >"$results.partial"
-    else
-        printf '{"gradable": false, "score": 0, "message": "%s", "output": "%s", "tests": []}\n' \
-            "$message" "$message" >"$results.partial"
-    fi
+    fallback_json "$(json_text "$1")" >"$results.partial"
     mv -f "$results.partial" "$results"
 }
 

@@ -29,9 +29,11 @@ prefix=${EXERCISE_PREFIX:-/opt/exercise-collection}
 checker=${EXERCISE_CHECK:-$prefix/bin/exercise_check}
 include=${EXERCISE_INCLUDE:-$prefix/include}
 compiler=${CXX:-g++}
-# Seconds and bytes a compilation of one solution may take, and the most of
-# its messages a result shows.
+# What the compilation of one solution may take (seconds, and KiB of address
+# space: a source can ask the compiler for without bound), and the most bytes of
+# its messages that a result shows.
 compile_seconds=120
+compile_kib=4194304
 shown_log_bytes=16384
 
 # Why the results are missing, should the script stop before writing them.
@@ -113,8 +115,11 @@ for name in "${assignment[@]}"; do
     source_file="$solutions/$name.cpp"
     if [ -f "$source_file" ]; then
         log="$work/$name.log"
-        if ! timeout "$compile_seconds" "$compiler" -std=c++17 -O2 "-DEXERCISE_TRACE=$name" -I "$include" \
-            -o "$solutions/$name" "$source_file" >"$log" 2>&1; then
+        (ulimit -v "$compile_kib" 2>/dev/null; exec timeout "$compile_seconds" "$compiler" -std=c++17 -O2 \
+            "-DEXERCISE_TRACE=$name" -I "$include" -o "$solutions/$name" "$source_file") >"$log" 2>&1
+        compiled=$?
+        if [ "$compiled" -ne 0 ]; then
+            [ "$compiled" -eq 124 ] && echo "the compiler was stopped after $compile_seconds s" >>"$log"
             {
                 echo "compile error"
                 echo "$name.cpp does not compile (g++ -std=c++17 -O2 -DEXERCISE_TRACE=$name -I <trace points>):"

@@ -349,6 +349,15 @@ def case_json_dir(setup):
     scores = {learner["name"]: learner["score"] for learner in whole["learners"]}
     expect(scores == {"alice": 1, "bob": 1}, f"the scores: {scores}")
 
+    # A learner named "class" cannot take the summary's place: its file is left out, with one line, status 2.
+    os.makedirs(os.path.join(base, "class"))
+    done = subprocess.run([setup.checker, "--all-learners", base, "--cases", "20", "--no-scale", "--json-dir", reports],
+                          capture_output=True, text=True, timeout=600)
+    expect(done.returncode == 2, f"a learner named class: status {done.returncode}")
+    expect("--json-dir: the learner class would overwrite class.json" in done.stderr, done.stderr)
+    names = [learner["name"] for learner in validated(os.path.join(reports, "class.json"), CLASS)["learners"]]
+    expect(names == ["alice", "bob", "class"], f"class.json is the summary of {names}")
+
 
 def case_ci_job(setup):
     """The commands of the CI job of docs/autograding.md in a learner's

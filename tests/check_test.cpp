@@ -1230,6 +1230,7 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
 TEST(ExerciseCheck, AMalformedPointsFileIsNamedByItsLine) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("points_" + std::to_string(getpid()))).string();
+    const std::string named = "exercise_check: --points " + path;
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"# the assignment\n\ntie_ranks\n", ":3: a line is `<deliverable> <points>`, not \"tie_ranks\""},
         {"tie_ranks 1 extra\n", ":1: a line is `<deliverable> <points>`"},
@@ -1246,7 +1247,8 @@ TEST(ExerciseCheck, AMalformedPointsFileIsNamedByItsLine) {
         const CheckRun r = check({"--all", "/tmp", "--points", path});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("exercise_check: --points " + path + message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind(named, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find(message), named.size()) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line: " << r.err;
     }
     std::remove(path.c_str());

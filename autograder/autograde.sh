@@ -107,7 +107,8 @@ for name in $known; do
 done
 
 # Each deliverable: compiled from <deliverable>.cpp, or left to the judge as
-# <deliverable>.py, or noted as missing. A note's first line is the verdict
+# <deliverable>.py (also where the .cpp beside it does not compile), or noted
+# as missing or not compiling. A note's first line is the verdict
 # the results show, the rest its report.
 failure="the solutions could not be compiled"
 export PYTHONPATH="$include/exercise${PYTHONPATH:+:$PYTHONPATH}"
@@ -118,8 +119,12 @@ for name in "${assignment[@]}"; do
         (ulimit -v "$compile_kib" 2>/dev/null; exec timeout "$compile_seconds" "$compiler" -std=c++17 -O2 \
             "-DEXERCISE_TRACE=$name" -I "$include" -o "$solutions/$name" "$source_file") >"$log" 2>&1
         compiled=$?
-        if [ "$compiled" -ne 0 ]; then
-            [ "$compiled" -eq 124 ] && echo "the compiler was stopped after $compile_seconds s" >>"$log"
+        [ "$compiled" -eq 124 ] && echo "the compiler was stopped after $compile_seconds s" >>"$log"
+        if [ "$compiled" -ne 0 ] && [ -f "$solutions/$name.py" ]; then
+            # The Python solution beside it is judged instead.
+            echo "autograder: $name.cpp does not compile; $name.py is judged" >&2
+            rm -f "$solutions/$name"
+        elif [ "$compiled" -ne 0 ]; then
             {
                 echo "compile error"
                 echo "$name.cpp does not compile (g++ -std=c++17 -O2 -DEXERCISE_TRACE=$name -I <trace points>):"

@@ -67,6 +67,10 @@ const OptionLine kOptions[] = {
     {"--trace-out DIR", "writes yours.trace, collection.trace and input.txt of the input reported (default none)"},
     {"--junit FILE", "also writes the verdicts as JUnit XML (default none)"},
     {"--json FILE", "also writes the verdicts as JSON in the shape autograders take (default none)"},
+    {"--gradescope FILE", "also writes Gradescope's results.json of this submission (default none)"},
+    {"--prairielearn FILE", "also writes PrairieLearn's external-grader results.json (default none)"},
+    {"--points FILE", "a deliverable's points, '<deliverable> <points>' a line, for the files above (default 1 each)"},
+    {"--json-dir DIR", "with --all-learners: one JSON file per learner and class.json in DIR (default none)"},
     {"--help, -h", "prints this and the deliverables"},
 };
 
@@ -84,7 +88,7 @@ std::string usage() {
 struct Invocation {
     Options options;
     std::string all, all_learners;  // the folder of --all or --all-learners
-    std::string junit, json;
+    ReportPaths reports;
 };
 
 // "--x takes seconds, more than 0 and at most `most`", read into `value`.
@@ -109,6 +113,19 @@ void check_folder_given(const std::string& option, const std::string& folder) {
     if (is_folder(folder)) return;
     throw Fatal(option + " " + folder + ": " +
                 (is_file(folder) ? "it is a file, not a folder" : "no such folder"));
+}
+
+// The platforms' files are of one submission, --json-dir is of a class.
+void check_report_paths(const Invocation& in) {
+    const ReportPaths& r = in.reports;
+    if (!in.all_learners.empty()) {
+        if (!r.gradescope.empty() || !r.prairielearn.empty())
+            throw Fatal(std::string(r.gradescope.empty() ? "--prairielearn" : "--gradescope") +
+                        " writes the results of one submission: not with --all-learners (see --json-dir)");
+        if (!r.json_dir.empty()) check_folder_given("--json-dir", r.json_dir);
+    } else if (!r.json_dir.empty()) {
+        throw Fatal("--json-dir writes a file per learner: only with --all-learners");
+    }
 }
 
 Invocation parse(int argc, char** argv) {
@@ -164,9 +181,17 @@ Invocation parse(int argc, char** argv) {
         } else if (arg == "--all-learners") {
             in.all_learners = value();
         } else if (arg == "--junit") {
-            in.junit = value();
+            in.reports.junit = value();
         } else if (arg == "--json") {
-            in.json = value();
+            in.reports.json = value();
+        } else if (arg == "--gradescope") {
+            in.reports.gradescope = value();
+        } else if (arg == "--prairielearn") {
+            in.reports.prairielearn = value();
+        } else if (arg == "--points") {
+            in.reports.points = value();
+        } else if (arg == "--json-dir") {
+            in.reports.json_dir = value();
         } else if (arg == "--hostile") {
             o.hostile = true;
         } else if (arg == "--no-scale") {
@@ -189,6 +214,7 @@ Invocation parse(int argc, char** argv) {
     }
     for (++k; k < argc; ++k) o.command.push_back(argv[k]);
     check_limits(o);
+    check_report_paths(in);
     if (!in.all.empty() || !in.all_learners.empty()) {
         const std::string option = in.all.empty() ? "--all-learners" : "--all";
         if (!in.all.empty() && !in.all_learners.empty()) throw Fatal("--all and --all-learners exclude each other");
@@ -262,7 +288,7 @@ int main(int argc, char** argv) {
         Invocation in = parse(argc, argv);
         in.options.invoked = argv[0];
         in.options.self = own_path(argv[0]);
-        const ReportFiles files(in.junit, in.json);
+        const ReportFiles files(in.reports);
         if (!in.all.empty()) return check_folder(in.options, in.all, files);
         if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, files);
         return check_single(in, files);

@@ -4,6 +4,7 @@
 // and against wrong use.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1300,33 +1301,39 @@ TEST(ExerciseCheckFolder, AClassGetsASummaryPerLearnerAndReportFilesThatReadersR
 }
 
 // Whatever bytes reach a report (a learner's output, a folder's name), the
-// report files hold valid UTF-8, and XML only what XML can hold.
+// report files hold valid UTF-8, and XML only what XML can hold; JSON, read
+// back, holds the valid UTF-8 text.
 TEST(CheckReportFiles, AnyBytesBecomeWellFormedText) {
     struct Row {
-        std::string label, bytes, utf8, xml, json;
+        std::string label, bytes, utf8, xml;
     };
     const std::vector<Row> rows = {
-        {"plain text", "a b", "a b", "a b", "a b"},
-        {"XML's and JSON's own characters", "<&>\"\\", "<&>\"\\", "&lt;&amp;&gt;&quot;\\", "<&>\\\"\\\\"},
-        {"line ends and tabs", "a\tb\r\nc", "a\tb\r\nc", "a&#9;b&#13;&#10;c", "a\\tb\\u000d\\nc"},
+        {"plain text", "a b", "a b", "a b"},
+        {"XML's and JSON's own characters", "<&>\"\\", "<&>\"\\", "&lt;&amp;&gt;&quot;\\"},
+        {"line ends and tabs", "a\tb\r\nc", "a\tb\r\nc", "a&#9;b&#13;&#10;c"},
         {"control characters", std::string("\x01\x1b\x7f", 3), std::string("\x01\x1b\x7f", 3),
-         std::string("\\x01\\x1B\x7f", 9), "\\u0001\\u001b\\u007f"},
-        {"a NUL byte", std::string("a\0b", 3), std::string("a\0b", 3), "a\\x00b", "a\\u0000b"},
+         std::string("\\x01\\x1B\x7f", 9)},
+        {"a NUL byte", std::string("a\0b", 3), std::string("a\0b", 3), "a\\x00b"},
         {"well-formed multi-byte text", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
-         "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
-        {"a stray continuation byte and a lone lead byte", "\x80x\xc3", "\\x80x\\xC3", "\\x80x\\xC3",
-         "\\\\x80x\\\\xC3"},
+         "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+        {"a stray continuation byte and a lone lead byte", "\x80x\xc3", "\\x80x\\xC3", "\\x80x\\xC3"},
         {"an overlong form and a surrogate", "\xc0\xaf\xed\xa0\x80", "\\xC0\\xAF\\xED\\xA0\\x80",
-         "\\xC0\\xAF\\xED\\xA0\\x80", "\\\\xC0\\\\xAF\\\\xED\\\\xA0\\\\x80"},
-        {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80", "\\xF4\\x90\\x80\\x80",
-         "\\\\xF4\\\\x90\\\\x80\\\\x80"},
-        {"a non-character XML cannot hold", "\xef\xbf\xbe", "\xef\xbf\xbe", "\\uFFFE", "\xef\xbf\xbe"},
+         "\\xC0\\xAF\\xED\\xA0\\x80"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80", "\\xF4\\x90\\x80\\x80"},
+        {"a non-character XML cannot hold", "\xef\xbf\xbe", "\xef\xbf\xbe", "\\uFFFE"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         EXPECT_EQ(valid_utf8(row.bytes), row.utf8);
         EXPECT_EQ(xml_escaped(row.bytes, true), row.xml);
-        EXPECT_EQ(json_escaped(row.bytes), row.json);
+        TestRecord t;
+        t.name = row.bytes;
+        t.report = row.bytes;
+        const std::string json = results_json({LearnerRecord{row.bytes, {t}}}, true);
+        EXPECT_EQ(valid_utf8(json), json);
+        const nlohmann::json read = nlohmann::json::parse(json);
+        EXPECT_EQ(read["learners"][0]["name"], row.utf8);
+        EXPECT_EQ(read["learners"][0]["tests"][0]["output"], row.utf8);
     }
     // In element text, a line end and a tab stay as they are.
     EXPECT_EQ(xml_escaped("a\tb\nc", false), "a\tb\nc");
@@ -1383,6 +1390,13 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
         {{"tie_ranks", "--junit", "/no/such/folder/junit.xml", "--", program},
          "cannot write the report file of --junit /no/such/folder/junit.xml: "},
         {{"--all", "/tmp", "--json", "/proc/results.json"}, "cannot write the report file of --json /proc/results.json: "},
+        {{"--all", "/tmp", "--gradescope", "/proc/results.json"},
+         "cannot write the report file of --gradescope /proc/results.json: "},
+        {{"--all", "/tmp", "--json-dir", "/tmp"}, "--json-dir writes a file per learner: only with --all-learners"},
+        {{"--all-learners", "/tmp", "--json-dir", "/no/such/folder"}, "--json-dir /no/such/folder: no such folder"},
+        {{"--all-learners", "/tmp", "--prairielearn", "results.json"},
+         "--prairielearn writes the results of one submission: not with --all-learners"},
+        {{"--all", "/tmp", "--points", "/no/such/points"}, "--points /no/such/points: cannot be opened"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
@@ -1393,6 +1407,34 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
         EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line: " << r.err;
     }
+}
+
+// A --points file names each fault by its line, before any run.
+TEST(ExerciseCheck, AMalformedPointsFileIsNamedByItsLine) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("points_" + std::to_string(getpid()))).string();
+    const std::string named = "exercise_check: --points " + path;
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"# the assignment\n\ntie_ranks\n", ":3: a line is `<deliverable> <points>`, not \"tie_ranks\""},
+        {"tie_ranks 1 extra\n", ":1: a line is `<deliverable> <points>`"},
+        {"tie_ranks 2\nno_such 1\n", ":2: unknown deliverable no_such"},
+        {"tie_ranks -1\n", ":1: the points of tie_ranks are a number from 0 to 1000000, not -1"},
+        {"tie_ranks 1x\n", ":1: the points of tie_ranks are a number from 0 to 1000000, not 1x"},
+        {"tie_ranks nan\n", ":1: the points of tie_ranks are a number"},
+        {"tie_ranks 1\r\nactivity_pick 2\r\ntie_ranks 3\r\n", ":3: tie_ranks is named twice (first on line 1)"},
+        {"# nothing\n", ": it names no deliverable"},
+    };
+    for (const auto& [contents, message] : rows) {
+        SCOPED_TRACE(contents);
+        std::ofstream(path, std::ios::binary) << contents;
+        const CheckRun r = check({"--all", "/tmp", "--points", path});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(named, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find(message), named.size()) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line: " << r.err;
+    }
+    std::remove(path.c_str());
 }
 
 TEST(ExerciseCheck, HelpIsGivenWhereverItIsAsked) {

@@ -39,6 +39,7 @@ Limits learner_limits(const Options& o, std::chrono::milliseconds cpu, std::size
     limits.memory = o.memory_limit << 20;
     limits.processes = o.max_processes;
     limits.file_size = kFileSizeLimit;
+    limits.stack = (o.memory_limit ? o.memory_limit : kStackWithoutMemoryLimitMiB) << 20;
     limits.no_core_files = true;
     return limits;
 }

@@ -9,6 +9,9 @@
 //                   memory of the run's processes, summed;
 //   processes       --max-processes (default 32), processes and threads alive at once;
 //   files           no file the run writes grows past 64 MiB; no core files;
+//   stack           as large as the memory limit (POSIX), so that a recursion
+//                   that fits in memory runs; without a memory limit, 1024 MiB
+//                   (kStackWithoutMemoryLimitMiB);
 //   output          1 MiB plus 64 times the collection's output.
 
 #pragma once
@@ -27,7 +30,10 @@ inline constexpr std::uint64_t kLeastMemoryMiB = 64;
 inline constexpr std::uint64_t kMostMemoryMiB = 65536;
 inline constexpr unsigned kMostProcesses = 4096;
 inline constexpr std::uint64_t kFileSizeLimit = std::uint64_t{64} << 20;
-inline constexpr int kWallBackstop = 3;  // the wall limit, in times the processor-time limit
+inline constexpr int kWallBackstop = 3;
+// The stack of a run without a memory limit: that of the default limit, finite so
+// that a recursion without end still ends before it takes the machine's memory.
+inline constexpr std::uint64_t kStackWithoutMemoryLimitMiB = 1024;  // the wall limit, in times the processor-time limit
 
 // What the candidate may write on an input: far above the collection's own output.
 inline std::size_t output_cap_for(const std::string& reference_output) {

@@ -104,16 +104,16 @@ TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& 
         // Searching by size runs the instance again and again: only where each run ends soon.
         const bool searchable = kind == Kind::differ || kind == Kind::crash || kind == Kind::status;
         if (c.deep && searchable) {
-            // As deep as it goes: the largest size that still agrees.
+            // As deep as it goes: the largest size that still agrees, named in the report.
             const std::size_t failing = first_failing(c, [&](std::size_t n) {
                 const Result at = judge.judge_once(c.at(n), false);
                 return at.left_out || at.kind != Kind::agree;
             });
-            out << "  " << named(c) << ": note: " << verdict_line(r, o) << " at " << size
-                      << "; your solution goes as deep as " << failing - 1 << " " << c.unit
-                      << ", the collection's as deep as " << c.count
-                      << " (a recursion limit or a smaller stack); a note, not a difference\n";
-            continue;
+            const std::string depth = "your solution goes as deep as " + std::to_string(failing - 1) + " " + c.unit +
+                                      ", the collection's as deep as " + std::to_string(c.count) +
+                                      " (a recursion limit, or frames too large for the stack)";
+            tier.failure = report(out, o, label, input, r, depth);
+            return tier;
         }
         std::string shrinking;
         std::string smallest = input;

@@ -560,22 +560,32 @@ TEST(ExerciseCheckScale, RightSolutionsPassWithTheirTimes) {
     EXPECT_EQ(none.out.find("scale tier"), std::string::npos) << none.out;
 }
 
-// A solution that goes less deep than the collection (here one that gives up on
-// a path of more than 5000 vertices, as a recursion limit or a small stack
-// would) gets a note with the depth it reached, not a difference.
-TEST(ExerciseCheckScale, ASolutionThatGoesLessDeepGetsANote) {
+// Every run's stack is as large as its memory limit: a recursive depth-first
+// walk goes the 200,000 vertices of the scale tier's path (which the usual 8 MiB
+// stack does not hold). A solution that goes less deep than the collection (here
+// one that gives up past 5000 vertices, as a recursion limit would) is a runtime
+// error, with the depth it reached.
+TEST(ExerciseCheckScale, ARecursionGoesAsDeepAsItsMemory) {
     SKIP_UNLESS_SCALE_TESTS();
+    const CheckRun deep = check({"depth_walk", "--cases", "20", "--scale-budget", "30", "--",
+                                 kSolutions + "/recursive_depth_walk"},
+                                true);
+    EXPECT_EQ(deep.status, 0) << deep.out << deep.err;
+    EXPECT_NE(deep.out.find("\"a path of 200000 vertices\": agrees, "), std::string::npos) << deep.out;
+
     const std::string shallow = "in=$(cat); n=${in%% *}; second=$(printf '%s\\n' \"$in\" | sed -n 2p); "
                                 "[ \"$n\" -gt 5000 ] && [ \"$second\" != '0 1' ] && kill -SEGV $$; "
                                 "printf '%s\\n' \"$in\" | exec " +
                                 kBin + "/depth_walk";
     const CheckRun r =
         check({"depth_walk", "--cases", "20", "--scale-budget", "30", "--", "/bin/sh", "-c", shallow}, true);
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("note: it was ended by SIGSEGV at 200000 vertices; your solution goes as deep as 5000 "
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("depth_walk: runtime error (SIGSEGV, segmentation fault): it was ended by SIGSEGV, on the "
+                         "scale instance \"a path of 200000 vertices\"\nyour solution goes as deep as 5000 "
                          "vertices, the collection's as deep as 200000"),
               std::string::npos)
         << r.out;
+    std::remove(field(r.out, "input written to ").c_str());
 }
 
 // ---- commands that misbehave --------------------------------------------------------------
@@ -899,6 +909,25 @@ TEST(ExerciseCheckLimits, EachLimitAndEndHasItsVerdictAndFigures) {
         const std::string saved = field(r.out, "input written to ");
         EXPECT_EQ(token_count(file_text(saved)), 2u) << "shrunk to the smallest input";
         std::remove(saved.c_str());
+    }
+}
+
+// A recursion without end meets its stack's end and the memory limit together,
+// the stack being as large as the memory: whichever comes first names the
+// verdict, never an acceptance. With the least memory limit and with the default.
+TEST(ExerciseCheckLimits, ARecursionWithoutEndMeetsTheStacksEndOrTheMemoryLimit) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    for (const std::string memory : {"64", "1024"}) {
+        SCOPED_TRACE(memory);
+        const CheckRun r = check({"fibonacci_menu", "--cases", "20", "--memory-limit", memory, "--",
+                                  kSolutions + "/no_base_fibonacci_menu"});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        const bool stack_end =
+            r.out.find("fibonacci_menu: runtime error (SIGSEGV, segmentation fault): ") != std::string::npos;
+        const bool memory_limit =
+            r.out.find("fibonacci_menu: memory limit exceeded (" + memory + " MiB): ") != std::string::npos;
+        EXPECT_TRUE(stack_end || memory_limit) << r.out;
+        std::remove(field(r.out, "input written to ").c_str());
     }
 }
 

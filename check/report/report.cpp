@@ -28,6 +28,13 @@ std::string input_path(const Options& o, const std::string& input) {
     return o.input_file.empty() ? save_input(o.deliverable, input) : o.input_file;
 }
 
+// What may help after a crash: where the runner cannot give the stack, that the
+// stack is the executable's own.
+std::string hint_of(const Result& r) {
+    if (r.kind == Kind::crash) return stack_note();
+    return "";
+}
+
 }  // namespace
 
 void print_replay(std::ostream& out, const Options& o, const std::string& input) {
@@ -60,6 +67,8 @@ Finding report(std::ostream& out, const Options& o, const std::string& label,
                "ended and the output judged as it was at the end)\n";
     if (!r.candidate.err.empty()) out << "your standard error:\n" << listing(r.candidate.err);
     if (r.kind == Kind::differ) out << "first difference: " << r.why << "\n";
+    const std::string hint = hint_of(r);
+    if (!hint.empty()) out << "hint: " << hint << "\n";
     if (traces) traces->report(out, input, r.kind == Kind::differ, output_cap_for(r.reference.out));
     print_replay(out, o, input);
     out << "seed: " << o.seed << "\n";

@@ -60,6 +60,13 @@ class Judge {
     std::chrono::milliseconds collection_limit() const { return std::max(3 * limit_, kCollectionLimit); }
     std::chrono::milliseconds limit() const { return limit_; }
 
+    // On the small cases (`on`), a run's processor-time limit is derived from the
+    // collection's own time on its input (case_limit, limits.h), so that a hang
+    // costs a second, not the whole --time-limit; elsewhere (the scale tier,
+    // --input) it is --time-limit.
+    void derive_limits(bool on) { derive_ = on; }
+
+
     // The most that one run of the candidate used, over every run judged so far.
     struct MostUsed {
         std::chrono::nanoseconds time{0};  // processor time, or wall time where `wall`
@@ -91,7 +98,8 @@ class Judge {
         check_collection(r.reference, input);
         r.left_out = !hostile && is_refused(r.reference.out);
         if (!r.left_out) {
-            r.candidate = run_candidate(input, r.reference.out);
+            r.limit = derive_ ? case_limit(options_, r.reference.counted_time()) : limit_;
+            r.candidate = run_candidate(input, r.reference.out, r.limit);
             classify(r, input, hostile);
         }
         return r;
@@ -101,7 +109,7 @@ class Judge {
     // slow; a run ended by the time limit counts as the whole limit.
     ComparedTimes time_again(const std::string& input) {
         const Outcome reference = run_or_stop({collection_}, input, wall_limit(collection_limit(), kCollectionCap));
-        const Outcome candidate = run_candidate(input, reference.out);
+        const Outcome candidate = run_candidate(input, reference.out, limit_);
         ComparedTimes t = compared_times(candidate, reference);
         if (candidate.timed_out) t.candidate = limit_;
         return t;
@@ -122,8 +130,8 @@ class Judge {
     }
 
    private:
-    Outcome run_candidate(const std::string& input, const std::string& reference_out) {
-        Outcome c = run_or_stop(options_.command, input, learner_limits(options_, limit_, output_cap_for(reference_out)));
+    Outcome run_candidate(const std::string& input, const std::string& reference_out, std::chrono::milliseconds cpu) {
+        Outcome c = run_or_stop(options_.command, input, learner_limits(options_, cpu, output_cap_for(reference_out)));
         if (!c.start_error.empty()) throw CannotStart(c.start_error);
         most_.time = std::max(most_.time, c.counted_time());
         most_.wall = most_.wall || !c.cpu_measured;
@@ -174,6 +182,7 @@ class Judge {
     const Options& options_;
     std::string collection_;
     std::chrono::milliseconds limit_;
+    bool derive_ = false;
     std::map<std::pair<bool, std::string>, Result> cache_;
     bool startup_measured_ = false;
     std::chrono::nanoseconds startup_{0};

@@ -1,5 +1,7 @@
 #include "check/limits.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace exercise_check {
@@ -29,6 +31,13 @@ void check_limits(const Options& o) {
 
 std::chrono::milliseconds time_limit_of(const Options& o) {
     return std::chrono::milliseconds(static_cast<long long>(o.time_limit * 1000));
+}
+
+std::chrono::milliseconds case_limit(const Options& o, std::chrono::nanoseconds reference) {
+    const std::chrono::milliseconds most = time_limit_of(o);
+    const double ms = o.time_factor * std::chrono::duration<double, std::milli>(reference).count();
+    if (!(ms < static_cast<double>(most.count()))) return most;
+    return std::min(most, std::max(kLeastCaseLimit, std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(ms)))));
 }
 
 Limits learner_limits(const Options& o, std::chrono::milliseconds cpu, std::size_t output_cap) {

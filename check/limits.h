@@ -3,8 +3,11 @@
 // output only (Judge); every run of the learner's command gets all of these:
 //
 //   processor time  --time-limit (default 10 s), user + system time of all the
-//                   run's processes; wall time three times as long is a backstop
-//                   for a command that waits instead of working;
+//                   run's processes; on the small cases --time-factor times the
+//                   collection's own time on the case, at least 1 s (and at most
+//                   --time-limit), so that a hang costs a second there; wall time
+//                   three times as long is a backstop for a command that waits
+//                   instead of working;
 //   memory          --memory-limit (default 1024 MiB; 0: none), the resident
 //                   memory of the run's processes, summed;
 //   processes       --max-processes (default 32), processes and threads alive at once;
@@ -55,6 +58,15 @@ Limits learner_limits(const Options& o, std::chrono::milliseconds cpu, std::size
 
 // The time limit of the options, in milliseconds.
 std::chrono::milliseconds time_limit_of(const Options& o);
+
+// The least processor-time limit of a small case.
+inline constexpr std::chrono::milliseconds kLeastCaseLimit{1000};
+
+// The limit of a run on a small case on which the collection's program took
+// `reference`: --time-factor times that, at least kLeastCaseLimit, at most
+// --time-limit. A run stopped there took more than the factor allows, as the
+// rule of too slow has it (timing.h).
+std::chrono::milliseconds case_limit(const Options& o, std::chrono::nanoseconds reference);
 
 // "10 s", "0.3 s": the time limit as the user gave it.
 std::string time_limit_text(const Options& o);

@@ -10,9 +10,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The times compared: a run stopped by the time limit counts as the whole limit.
-ComparedTimes times_of(const Result& r, const Judge& judge) {
+ComparedTimes times_of(const Result& r) {
     ComparedTimes t = compared_times(r.candidate, r.reference);
-    if (r.kind == Kind::hang) t.candidate = judge.limit();
+    if (r.kind == Kind::hang) t.candidate = r.limit;
     return t;
 }
 
@@ -38,7 +38,7 @@ bool report_if_too_slow(std::ostream& out, const Options& o, Judge& judge,
                         const std::string& label, const std::string& size, const std::string& input,
                         const Result& r) {
     if (r.left_out || (r.kind != Kind::agree && r.kind != Kind::hang)) return false;
-    const ComparedTimes first = times_of(r, judge);
+    const ComparedTimes first = times_of(r);
     // The start-up is measured only when the rule could apply without it.
     if (!too_slow(o.time_factor, std::chrono::nanoseconds(0), first.reference, first.candidate)) return false;
     const std::chrono::nanoseconds startup = judge.startup();

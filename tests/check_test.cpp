@@ -627,8 +627,8 @@ TEST(ExerciseCheck, AMisbehavingCommandIsReportedWithTheSmallestInput) {
 }
 
 // A command that ended with its output while a child it left holds standard
-// output open is judged on what it wrote; a long shrink (every try a time-out)
-// shows its progress on standard error.
+// output open is judged on what it wrote; a long shrink (every try a slow
+// crash) shows its progress on standard error.
 TEST(ExerciseCheck, AHeldOutputIsJudgedAndALongShrinkShowsProgress) {
     const auto start = std::chrono::steady_clock::now();
     const CheckRun held = check(
@@ -636,10 +636,11 @@ TEST(ExerciseCheck, AHeldOutputIsJudgedAndALongShrinkShowsProgress) {
     EXPECT_EQ(held.status, 0) << held.out << held.err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
 
-    // It hangs on an input of six tokens or more, and agrees on smaller ones.
-    const std::string hangs_on_six = "in=$(cat); set -- $in; [ $# -ge 6 ] && exec sleep 30; printf '%s\\n' \"$in\" | exec " +
-                                     kBin + "/job_deadlines";
-    const CheckRun slow = check({"job_deadlines", "--time-limit", "0.34", "--", "/bin/sh", "-c", hangs_on_six});
+    // It crashes after a pause on an input of six tokens or more, and agrees on smaller ones.
+    const std::string slow_on_six = "in=$(cat); set -- $in; [ $# -ge 6 ] && { sleep 1; kill -SEGV $$; }; "
+                                    "printf '%s\\n' \"$in\" | exec " +
+                                    kBin + "/job_deadlines";
+    const CheckRun slow = check({"job_deadlines", "--", "/bin/sh", "-c", slow_on_six});
     EXPECT_EQ(slow.status, 1) << slow.out;
     EXPECT_NE(slow.err.find("exercise_check: shrinking: "), std::string::npos) << slow.err;
     std::remove(field(slow.out, "input written to ").c_str());
@@ -927,6 +928,37 @@ TEST(ExerciseCheckLimits, ARecursionWithoutEndMeetsTheStacksEndOrTheMemoryLimit)
         const bool memory_limit =
             r.out.find("fibonacci_menu: memory limit exceeded (" + memory + " MiB): ") != std::string::npos;
         EXPECT_TRUE(stack_end || memory_limit) << r.out;
+        std::remove(field(r.out, "input written to ").c_str());
+    }
+}
+
+// A solution that hangs on every input, busy or asleep, in a default run: on the
+// small cases each run's limit is derived from the collection's time (1 s here,
+// three of wall time as the backstop of a sleep), its shrink takes a few tries,
+// and the report names the limit used. The whole run takes seconds, where the
+// whole --time-limit per try took minutes (the target is a benchmark's,
+// docs/performance.md; the bound here leaves room for a loaded machine).
+TEST(ExerciseCheckLimits, AHangOnEveryInputCostsSecondsOnTheSmallCases) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    struct Row {
+        std::string solution, figures;
+    };
+    const std::vector<Row> rows = {
+        {"hang_busy_quirky_add", " s of processor time), on case 1 of 500"},
+        {"hang_sleep_quirky_add", "ended by the backstop of 3 s of wall time, having used "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.solution);
+        const auto start = std::chrono::steady_clock::now();
+        const CheckRun r = check({"quirky_add", "--", kSolutions + "/" + row.solution}, true);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 40s);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("quirky_add: time limit exceeded: it did not end within the time limit of 1 s (this "
+                             "case's limit: 10 times the collection's "),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(", at least 1 s; "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(row.figures), std::string::npos) << r.out;
         std::remove(field(r.out, "input written to ").c_str());
     }
 }

@@ -69,7 +69,7 @@ Finding report(std::ostream& out, const Options& o, const std::string& label,
     if (r.kind == Kind::differ) out << "first difference: " << r.why << "\n";
     const std::string hint = hint_of(r);
     if (!hint.empty()) out << "hint: " << hint << "\n";
-    if (traces) traces->report(out, input, r.kind == Kind::differ, output_cap_for(r.reference.out));
+    if (traces) traces->report(out, input, r.kind == Kind::differ, output_cap_for(r.reference.out), r.limit);
     print_replay(out, o, input);
     out << "seed: " << o.seed << "\n";
     return finding;

@@ -10,6 +10,7 @@
 
 #include "check/system/files.h"
 #include "check/judge.h"
+#include "check/limits.h"
 #include "check/system/process.h"
 #include "check/trace/trace_compare.h"
 #include "check/trace/trace_read.h"
@@ -68,13 +69,18 @@ TraceJudge::TraceJudge(std::string deliverable, const std::string& self, std::ve
     if (is_executable(traced)) traced_ = traced;
 }
 
-TraceJudge::Compared TraceJudge::compare(const std::string& input, std::size_t output_cap) {
+TraceJudge::Compared TraceJudge::compare(const std::string& input, std::size_t output_cap,
+                                         std::chrono::milliseconds cpu) {
     Compared c;
     if (traced_.empty()) return c;
     c.what = Compared::silent;
     if (silent_) return c;
     Limits limits = learner_;
     limits.output_cap = output_cap;
+    if (cpu.count() > 0) {
+        limits.cpu = cpu;
+        limits.wall = kWallBackstop * cpu;
+    }
     const TracedRun yours = run_traced(command_, input, limits);
     const bool first = !tried_;
     tried_ = true;
@@ -121,8 +127,9 @@ void TraceJudge::keep(const Compared& c, const std::string& input) const {
             throw Fatal("--trace-out: " + error);
 }
 
-void TraceJudge::report(std::ostream& out, const std::string& input, bool output_differs, std::size_t output_cap) {
-    const Compared c = compare(input, output_cap);
+void TraceJudge::report(std::ostream& out, const std::string& input, bool output_differs, std::size_t output_cap,
+                        std::chrono::milliseconds cpu) {
+    const Compared c = compare(input, output_cap, cpu);
     switch (c.what) {
         case Compared::absent:
             out << "trace: the collection's traced program " << path_join("trace", executable_name(deliverable_))
@@ -153,9 +160,10 @@ void TraceJudge::report(std::ostream& out, const std::string& input, bool output
     keep(c, input);
 }
 
-void TraceJudge::note(std::ostream& out, const std::string& label, const std::string& input, std::size_t output_cap) {
+void TraceJudge::note(std::ostream& out, const std::string& label, const std::string& input, std::size_t output_cap,
+                      std::chrono::milliseconds cpu) {
     if (traced_.empty() || silent_ || notes_ == kMostNotes) return;
-    const Compared c = compare(input, output_cap);
+    const Compared c = compare(input, output_cap, cpu);
     if (c.what != Compared::compared || c.parting.step.empty()) return;
     out << "note: on " << label << " your output agrees with the collection's, but your run parts from its run: "
         << c.parting.step << "\n";

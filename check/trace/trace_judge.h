@@ -9,6 +9,7 @@
 
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -31,16 +32,19 @@ public:
     // The lines of a failure's report on `input`: the first parting step, or
     // one line saying why there is none. `output_differs`: the outputs differ
     // (not a crash or a hang), so traces that agree mean the printing differs.
-    void report(std::ostream& out, const std::string& input, bool output_differs, std::size_t output_cap);
+    // `cpu`: the processor-time limit of the run reported, which its rerun gets too.
+    void report(std::ostream& out, const std::string& input, bool output_differs, std::size_t output_cap,
+                std::chrono::milliseconds cpu);
 
     // On a named edge case whose output agrees: a note with the first parting
     // step where the runs part, else nothing. Never a note for a command
     // without a trace.
-    void note(std::ostream& out, const std::string& label, const std::string& input, std::size_t output_cap);
+    void note(std::ostream& out, const std::string& label, const std::string& input, std::size_t output_cap,
+              std::chrono::milliseconds cpu);
 
 private:
     struct Compared;
-    Compared compare(const std::string& input, std::size_t output_cap);
+    Compared compare(const std::string& input, std::size_t output_cap, std::chrono::milliseconds cpu);
     void keep(const Compared& c, const std::string& input) const;
 
     std::string deliverable_;

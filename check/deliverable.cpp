@@ -108,7 +108,8 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
                     " is missing (it is looked for beside exercise_check)");
     Judge judge(o, collection);
     // Reruns with a trace, on the inputs a report names and the edge cases whose output agrees.
-    TraceJudge traces(o.deliverable, o.self, o.command, learner_limits(o, time_limit_of(o), 0), o.trace_out);
+    TraceJudge traces(o.deliverable, o.self, o.command, learner_limits(o, time_limit_of(o), 0), learner_environment(o),
+                      o.trace_out);
     if (!o.input_file.empty()) return check_one_input(o, judge, traces, out);
 
     const ShrinkBudget budget{4000, std::chrono::seconds(60)};

@@ -29,8 +29,9 @@
 namespace exercise_check {
 
 // Runs a command and stops the checker's work when it was interrupted.
-inline Outcome run_or_stop(const std::vector<std::string>& argv, const std::string& input, const Limits& limits) {
-    Outcome o = run_command(argv, input, limits);
+inline Outcome run_or_stop(const std::vector<std::string>& argv, const std::string& input, const Limits& limits,
+                           const Environment& environment = {}) {
+    Outcome o = run_command(argv, input, limits, environment);
     if (o.interrupted) throw Interrupted{};
     return o;
 }
@@ -49,7 +50,10 @@ inline std::string save_input(const std::string& deliverable, const std::string&
 class Judge {
    public:
     Judge(const Options& options, std::string collection)
-        : options_(options), collection_(std::move(collection)), limit_(time_limit_of(options)) {}
+        : options_(options),
+          collection_(std::move(collection)),
+          limit_(time_limit_of(options)),
+          environment_(learner_environment(options)) {}
 
     // The collection's program gets at least this long (three times the
     // learner's limit when that is more), and may write this much.
@@ -123,7 +127,7 @@ class Judge {
         Limits limits = learner_limits(options_, most, 1u << 20);
         limits.wall = most;  // a start-up that waits is no start-up: no backstop beyond the limit
         for (int k = 0; k < 3; ++k) {
-            const Outcome o = run_or_stop(options_.command, "", limits);
+            const Outcome o = run_or_stop(options_.command, "", limits, environment_);
             if (k == 0 || o.counted_time() < startup_) startup_ = o.counted_time();
         }
         return startup_;
@@ -131,7 +135,8 @@ class Judge {
 
    private:
     Outcome run_candidate(const std::string& input, const std::string& reference_out, std::chrono::milliseconds cpu) {
-        Outcome c = run_or_stop(options_.command, input, learner_limits(options_, cpu, output_cap_for(reference_out)));
+        Outcome c = run_or_stop(options_.command, input, learner_limits(options_, cpu, output_cap_for(reference_out)),
+                                environment_);
         if (!c.start_error.empty()) throw CannotStart(c.start_error);
         most_.time = std::max(most_.time, c.counted_time());
         most_.wall = most_.wall || !c.cpu_measured;
@@ -182,6 +187,7 @@ class Judge {
     const Options& options_;
     std::string collection_;
     std::chrono::milliseconds limit_;
+    Environment environment_;  // of every run of the learner's command
     bool derive_ = false;
     std::map<std::pair<bool, std::string>, Result> cache_;
     bool startup_measured_ = false;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "check/system/files.h"
+
 namespace exercise_check {
 
 std::uint64_t memory_limit_from(const std::string& text) {
@@ -51,6 +53,27 @@ Limits learner_limits(const Options& o, std::chrono::milliseconds cpu, std::size
     limits.stack = (o.memory_limit ? o.memory_limit : kStackWithoutMemoryLimitMiB) << 20;
     limits.no_core_files = true;
     return limits;
+}
+
+std::string trace_module_folder(const std::string& self) {
+    const std::string bin = folder_of(self);
+    const auto has_module = [](const std::string& folder) {
+        return is_file(path_join(folder, "exercise_trace.py"));
+    };
+    const std::string installed = path_join(path_join(folder_of(bin), "include"), "exercise");
+    if (has_module(installed)) return installed;
+    std::string source, error;
+    if (!read_file(path_join(bin, "exercise_check.source"), 4096, source, error)) return "";
+    while (!source.empty() && (source.back() == '\n' || source.back() == '\r')) source.pop_back();
+    const std::string built = path_join(path_join(source, "include"), "exercise");
+    return !source.empty() && has_module(built) ? built : "";
+}
+
+Environment learner_environment(const Options& o) {
+    const std::string module = trace_module_folder(o.self);
+    if (module.empty()) return {};
+    const std::string own = environment_variable("PYTHONPATH");
+    return {{"PYTHONPATH", own.empty() ? module : module + path_list_separator() + own}};
 }
 
 std::string time_limit_text(const Options& o) {

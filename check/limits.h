@@ -16,6 +16,8 @@
 //                   that fits in memory runs; without a memory limit, 1024 MiB
 //                   (kStackWithoutMemoryLimitMiB);
 //   output          1 MiB plus 64 times the collection's output.
+//
+// and PYTHONPATH with the folder of the trace module (learner_environment).
 
 #pragma once
 
@@ -55,6 +57,17 @@ void check_limits(const Options& o);
 
 // The limits of a run of the learner's command, with `cpu` of processor time.
 Limits learner_limits(const Options& o, std::chrono::milliseconds cpu, std::size_t output_cap);
+
+// The folder of the learner's trace module that this checker reads
+// (exercise_trace.py): <prefix>/include/exercise beside an installed
+// <prefix>/bin/exercise_check; in a build tree, include/exercise of the source
+// folder that exercise_check.source beside the checker names; "" when neither has it.
+std::string trace_module_folder(const std::string& self);
+
+// The variables of every run of the learner's command: PYTHONPATH with the
+// trace module's folder first, then the learner's own, so that `import
+// exercise_trace` works in a Python solution without a setting of its own.
+Environment learner_environment(const Options& o);
 
 // The time limit of the options, in milliseconds.
 std::chrono::milliseconds time_limit_of(const Options& o);

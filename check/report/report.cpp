@@ -28,9 +28,26 @@ std::string input_path(const Options& o, const std::string& input) {
     return o.input_file.empty() ? save_input(o.deliverable, input) : o.input_file;
 }
 
-// What may help after a crash: where the runner cannot give the stack, that the
-// stack is the executable's own.
+// The last line of a Python traceback in what a run wrote to standard error, or
+// "" where there is none (or its end was not kept).
+std::string traceback_end(const std::string& err) {
+    if (err.find("Traceback (most recent call last):") == std::string::npos || err.size() >= kErrorBytes) return "";
+    const std::size_t end = err.find_last_not_of("\r\n");
+    if (end == std::string::npos) return "";
+    const std::size_t newline = err.rfind('\n', end);
+    const std::size_t from = newline == std::string::npos ? 0 : newline + 1;
+    return err.substr(from, end + 1 - from);
+}
+
+// What may help after a crash or an exit status, where trace points do not:
+// the exception that ended a Python solution, and where the runner cannot give
+// the stack, that the stack is the executable's own. A limit's figure is in the
+// verdict's line.
 std::string hint_of(const Result& r) {
+    if (r.kind == Kind::status) {
+        const std::string last = traceback_end(r.candidate.err);
+        if (!last.empty()) return "your command ended with a Python exception: " + last;
+    }
     if (r.kind == Kind::crash) return stack_note();
     return "";
 }

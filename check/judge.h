@@ -70,7 +70,6 @@ class Judge {
     // --input) it is --time-limit.
     void derive_limits(bool on) { derive_ = on; }
 
-
     // The most that one run of the candidate used, over every run judged so far.
     struct MostUsed {
         std::chrono::nanoseconds time{0};  // processor time, or wall time where `wall`

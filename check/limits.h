@@ -35,10 +35,10 @@ inline constexpr std::uint64_t kLeastMemoryMiB = 64;
 inline constexpr std::uint64_t kMostMemoryMiB = 65536;
 inline constexpr unsigned kMostProcesses = 4096;
 inline constexpr std::uint64_t kFileSizeLimit = std::uint64_t{64} << 20;
-inline constexpr int kWallBackstop = 3;
+inline constexpr int kWallBackstop = 3;  // the wall limit, in times the processor-time limit
 // The stack of a run without a memory limit: that of the default limit, finite so
 // that a recursion without end still ends before it takes the machine's memory.
-inline constexpr std::uint64_t kStackWithoutMemoryLimitMiB = 1024;  // the wall limit, in times the processor-time limit
+inline constexpr std::uint64_t kStackWithoutMemoryLimitMiB = 1024;
 
 // What the candidate may write on an input: far above the collection's own output.
 inline std::size_t output_cap_for(const std::string& reference_output) {

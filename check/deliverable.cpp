@@ -25,6 +25,9 @@ namespace {
 
 bool same_failure(const Result& r, Kind kind) { return !r.left_out && r.kind == kind; }
 
+// The tries of the shrink of a time-out on the small cases.
+constexpr std::size_t kHangTries = 2;
+
 // Lowering a choice: to 0 at once, or else by halving the distance to the
 // highest lower choice that no longer fails.
 std::vector<std::uint64_t> lower_choice(std::uint64_t v) {
@@ -128,7 +131,7 @@ RunSummary check_one_input(const Options& o, Judge& judge, TraceJudge& traces,
         out << "exercise_check: " << o.deliverable << ": accepted: agrees on " << o.input_file << " ("
             << against_text(r.candidate, r.reference) << "; wall time " << seconds_text(r.candidate.elapsed)
             << ")\n";
-        traces.note(out, o.input_file, input, output_cap_for(r.reference.out));
+        traces.note(out, o.input_file, input, output_cap_for(r.reference.out), r.limit);
         return summary_of(judge, 1, Finding{});
     }
     return summary_of(judge, 1, report(out, o, o.input_file, input, r, "", &traces));
@@ -144,10 +147,15 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
                     " is missing (it is looked for beside exercise_check)");
     Judge judge(o, collection);
     // Reruns with a trace, on the inputs a report names and the edge cases whose output agrees.
-    TraceJudge traces(o.deliverable, o.self, o.command, learner_limits(o, time_limit_of(o), 0), o.trace_out);
+    TraceJudge traces(o.deliverable, o.self, o.command, learner_limits(o, time_limit_of(o), 0), learner_environment(o),
+                      o.trace_out);
     if (!o.input_file.empty()) return check_one_input(o, judge, traces, out);
 
     const ShrinkBudget budget{4000, std::chrono::seconds(60)};
+    // Each try of a time-out costs its limit (three times that when it sleeps):
+    // a few tries, then the report.
+    const ShrinkBudget hang_budget{kHangTries, std::chrono::seconds(60)};
+    const auto budget_for = [&](Kind kind) { return kind == Kind::hang ? hang_budget : budget; };
     // A shrink that takes long (each try a time-out) shows where it is, every two
     // seconds: the tries so far and the tokens of the smallest failing input found.
     auto last_shown = std::chrono::steady_clock::now();
@@ -165,6 +173,7 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
         if (c.error.empty()) named.push_back(std::move(c));
     std::set<std::string> seen;
     std::size_t compared = 0, refused = 0;
+    judge.derive_limits(true);
     for (std::size_t k = 0; k < o.cases; ++k) {
         Draw::Choices choices;
         std::optional<std::string> input;
@@ -199,7 +208,8 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
         }
         // An edge case whose output agrees: its run, traced, may still part from the collection's.
         if (r.kind == Kind::agree && k < named.size())
-            traces.note(out, "the edge case \"" + named[k].label + "\"", *input, output_cap_for(r.reference.out));
+            traces.note(out, "the edge case \"" + named[k].label + "\"", *input, output_cap_for(r.reference.out),
+                        r.limit);
         if (r.kind != Kind::agree) {
             // A limit, a crash or a difference: each is shrunk while the same kind of failure remains.
             const Kind kind = r.kind;
@@ -219,7 +229,7 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
             last_shown = std::chrono::steady_clock::now();
             failing_tokens = tokens_of(*input).size();
             std::size_t tried = 0;
-            const Draw::Choices smallest = shrink(choices, steps, budget, &tried);
+            const Draw::Choices smallest = shrink(choices, steps, budget_for(kind), &tried);
             const std::string small_input = build_input(exercise, smallest, o.max_size).value_or(*input);
             const Finding finding =
                 report(out, o, small_input == *input ? label : shrunk_label, small_input,
@@ -247,7 +257,7 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
                 };
                 failing_tokens = tokens.size();
                 std::size_t tried = 0;
-                const std::vector<std::string> smallest = shrink(tokens, steps, budget, &tried);
+                const std::vector<std::string> smallest = shrink(tokens, steps, budget_for(kind), &tried);
                 const bool shrunk = smallest != tokens;
                 const Finding finding =
                     report(out, o, std::string(shrunk ? "a hostile variant, shrunk, of " : "a hostile variant of ") +
@@ -266,6 +276,7 @@ RunSummary check_deliverable(const Options& o, std::ostream& out) {
         << (o.hostile ? "; hostile variants judged by conduct" : "") << ")\n";
     std::size_t judged = compared;
     if (o.scale) {
+        judge.derive_limits(false);
         const TierOutcome tier = run_scale_tier(out, o, exercise, judge);
         judged += tier.judged;
         if (tier.failure) return summary_of(judge, judged, *tier.failure);

@@ -29,8 +29,9 @@
 namespace exercise_check {
 
 // Runs a command and stops the checker's work when it was interrupted.
-inline Outcome run_or_stop(const std::vector<std::string>& argv, const std::string& input, const Limits& limits) {
-    Outcome o = run_command(argv, input, limits);
+inline Outcome run_or_stop(const std::vector<std::string>& argv, const std::string& input, const Limits& limits,
+                           const Environment& environment = {}) {
+    Outcome o = run_command(argv, input, limits, environment);
     if (o.interrupted) throw Interrupted{};
     return o;
 }
@@ -58,7 +59,10 @@ inline std::string save_input(const std::string& deliverable, const std::string&
 class Judge {
    public:
     Judge(const Options& options, std::string collection)
-        : options_(options), collection_(std::move(collection)), limit_(time_limit_of(options)) {}
+        : options_(options),
+          collection_(std::move(collection)),
+          limit_(time_limit_of(options)),
+          environment_(learner_environment(options)) {}
 
     // The collection's program gets at least this long (three times the
     // learner's limit when that is more), and may write this much.
@@ -68,6 +72,12 @@ class Judge {
 
     std::chrono::milliseconds collection_limit() const { return std::max(3 * limit_, kCollectionLimit); }
     std::chrono::milliseconds limit() const { return limit_; }
+
+    // On the small cases (`on`), a run's processor-time limit is derived from the
+    // collection's own time on its input (case_limit, limits.h), so that a hang
+    // costs a second, not the whole --time-limit; elsewhere (the scale tier,
+    // --input) it is --time-limit.
+    void derive_limits(bool on) { derive_ = on; }
 
     // The most that one run of the candidate used, over every run judged so far.
     struct MostUsed {
@@ -100,7 +110,8 @@ class Judge {
         check_collection(r.reference, input);
         r.left_out = !hostile && is_refused(r.reference.out);
         if (!r.left_out) {
-            r.candidate = run_candidate(input, r.reference.out);
+            r.limit = derive_ ? case_limit(options_, r.reference.counted_time()) : limit_;
+            r.candidate = run_candidate(input, r.reference.out, r.limit);
             classify(r, input, hostile);
         }
         return r;
@@ -110,7 +121,7 @@ class Judge {
     // slow; a run ended by the time limit counts as the whole limit.
     ComparedTimes time_again(const std::string& input) {
         const Outcome reference = run_or_stop({collection_}, input, wall_limit(collection_limit(), kCollectionCap));
-        const Outcome candidate = run_candidate(input, reference.out);
+        const Outcome candidate = run_candidate(input, reference.out, limit_);
         ComparedTimes t = compared_times(candidate, reference);
         if (candidate.timed_out) t.candidate = limit_;
         return t;
@@ -124,15 +135,16 @@ class Judge {
         Limits limits = learner_limits(options_, most, 1u << 20);
         limits.wall = most;  // a start-up that waits is no start-up: no backstop beyond the limit
         for (int k = 0; k < 3; ++k) {
-            const Outcome o = run_or_stop(options_.command, "", limits);
+            const Outcome o = run_or_stop(options_.command, "", limits, environment_);
             if (k == 0 || o.counted_time() < startup_) startup_ = o.counted_time();
         }
         return startup_;
     }
 
    private:
-    Outcome run_candidate(const std::string& input, const std::string& reference_out) {
-        Outcome c = run_or_stop(options_.command, input, learner_limits(options_, limit_, output_cap_for(reference_out)));
+    Outcome run_candidate(const std::string& input, const std::string& reference_out, std::chrono::milliseconds cpu) {
+        Outcome c = run_or_stop(options_.command, input, learner_limits(options_, cpu, output_cap_for(reference_out)),
+                                environment_);
         if (!c.start_error.empty()) throw CannotStart(cannot_start(options_.command.front(), c.start_error));
         most_.time = std::max(most_.time, c.counted_time());
         most_.wall = most_.wall || !c.cpu_measured;
@@ -187,6 +199,8 @@ class Judge {
     const Options& options_;
     std::string collection_;
     std::chrono::milliseconds limit_;
+    Environment environment_;  // of every run of the learner's command
+    bool derive_ = false;
     std::map<std::pair<bool, std::string>, Result> cache_;
     bool startup_measured_ = false;
     std::chrono::nanoseconds startup_{0};

@@ -1,6 +1,10 @@
 #include "check/limits.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
+
+#include "check/system/files.h"
 
 namespace exercise_check {
 
@@ -31,6 +35,13 @@ std::chrono::milliseconds time_limit_of(const Options& o) {
     return std::chrono::milliseconds(static_cast<long long>(o.time_limit * 1000));
 }
 
+std::chrono::milliseconds case_limit(const Options& o, std::chrono::nanoseconds reference) {
+    const std::chrono::milliseconds most = time_limit_of(o);
+    const double ms = o.time_factor * std::chrono::duration<double, std::milli>(reference).count();
+    if (!(ms < static_cast<double>(most.count()))) return most;
+    return std::min(most, std::max(kLeastCaseLimit, std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(ms)))));
+}
+
 Limits learner_limits(const Options& o, std::chrono::milliseconds cpu, std::size_t output_cap) {
     Limits limits;
     limits.cpu = cpu;
@@ -39,8 +50,30 @@ Limits learner_limits(const Options& o, std::chrono::milliseconds cpu, std::size
     limits.memory = o.memory_limit << 20;
     limits.processes = o.max_processes;
     limits.file_size = kFileSizeLimit;
+    limits.stack = (o.memory_limit ? o.memory_limit : kStackWithoutMemoryLimitMiB) << 20;
     limits.no_core_files = true;
     return limits;
+}
+
+std::string trace_module_folder(const std::string& self) {
+    const std::string bin = folder_of(self);
+    const auto has_module = [](const std::string& folder) {
+        return is_file(path_join(folder, "exercise_trace.py"));
+    };
+    const std::string installed = path_join(path_join(folder_of(bin), "include"), "exercise");
+    if (has_module(installed)) return installed;
+    std::string source, error;
+    if (!read_file(path_join(bin, "exercise_check.source"), 4096, source, error)) return "";
+    while (!source.empty() && (source.back() == '\n' || source.back() == '\r')) source.pop_back();
+    const std::string built = path_join(path_join(source, "include"), "exercise");
+    return !source.empty() && has_module(built) ? built : "";
+}
+
+Environment learner_environment(const Options& o) {
+    const std::string module = trace_module_folder(o.self);
+    if (module.empty()) return {};
+    const std::string own = environment_variable("PYTHONPATH");
+    return {{"PYTHONPATH", own.empty() ? module : module + path_list_separator() + own}};
 }
 
 std::string time_limit_text(const Options& o) {

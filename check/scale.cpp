@@ -11,9 +11,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The times compared: a run stopped by the time limit counts as the whole limit.
-ComparedTimes times_of(const Result& r, const Judge& judge) {
+ComparedTimes times_of(const Result& r) {
     ComparedTimes t = compared_times(r.candidate, r.reference);
-    if (r.kind == Kind::hang) t.candidate = judge.limit();
+    if (r.kind == Kind::hang) t.candidate = r.limit;
     return t;
 }
 
@@ -39,7 +39,7 @@ std::optional<Finding> report_if_too_slow(std::ostream& out, const Options& o, J
                                           const std::string& label, const std::string& size,
                                           const std::string& input, const Result& r) {
     if (r.left_out || (r.kind != Kind::agree && r.kind != Kind::hang)) return std::nullopt;
-    const ComparedTimes first = times_of(r, judge);
+    const ComparedTimes first = times_of(r);
     // The start-up is measured only when the rule could apply without it.
     if (!too_slow(o.time_factor, std::chrono::nanoseconds(0), first.reference, first.candidate)) return std::nullopt;
     const std::chrono::nanoseconds startup = judge.startup();
@@ -109,16 +109,16 @@ TierOutcome run_scale_tier(std::ostream& out, const Options& o, const Exercise& 
         // Searching by size runs the instance again and again: only where each run ends soon.
         const bool searchable = kind == Kind::differ || kind == Kind::crash || kind == Kind::status;
         if (c.deep && searchable) {
-            // As deep as it goes: the largest size that still agrees.
+            // As deep as it goes: the largest size that still agrees, named in the report.
             const std::size_t failing = first_failing(c, [&](std::size_t n) {
                 const Result at = judge.judge_once(c.at(n), false);
                 return at.left_out || at.kind != Kind::agree;
             });
-            out << "  " << named(c) << ": note: " << verdict_line(r, o) << " at " << size
-                      << "; your solution goes as deep as " << failing - 1 << " " << c.unit
-                      << ", the collection's as deep as " << c.count
-                      << " (a recursion limit or a smaller stack); a note, not a difference\n";
-            continue;
+            const std::string depth = "your solution goes as deep as " + std::to_string(failing - 1) + " " + c.unit +
+                                      ", the collection's as deep as " + std::to_string(c.count) +
+                                      " (a recursion limit, or frames too large for the stack)";
+            tier.failure = report(out, o, label, input, r, depth);
+            return tier;
         }
         std::string shrinking;
         std::string smallest = input;

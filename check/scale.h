@@ -3,8 +3,8 @@
 // judged like a small case and timed against the collection's program (see
 // timing.h). A difference on an instance whose size makes it (an overflow) is
 // searched down by count to the size at which it first appears; a failure on an
-// instance whose size is a depth of recursion becomes a note with the depth the
-// solution reached.
+// instance whose size is a depth of recursion is reported with the depth the
+// solution reached (its stack is as large as its memory limit, limits.h).
 
 #pragma once
 

@@ -672,22 +672,32 @@ TEST(ExerciseCheckScale, RightSolutionsPassWithTheirTimes) {
     EXPECT_EQ(none.out.find("scale tier"), std::string::npos) << none.out;
 }
 
-// A solution that goes less deep than the collection (here one that gives up on
-// a path of more than 5000 vertices, as a recursion limit or a small stack
-// would) gets a note with the depth it reached, not a difference.
-TEST(ExerciseCheckScale, ASolutionThatGoesLessDeepGetsANote) {
+// Every run's stack is as large as its memory limit: a recursive depth-first
+// walk goes the 200,000 vertices of the scale tier's path (which the usual 8 MiB
+// stack does not hold). A solution that goes less deep than the collection (here
+// one that gives up past 5000 vertices, as a recursion limit would) is a runtime
+// error, with the depth it reached.
+TEST(ExerciseCheckScale, ARecursionGoesAsDeepAsItsMemory) {
     SKIP_UNLESS_SCALE_TESTS();
+    const CheckRun deep = check({"depth_walk", "--cases", "20", "--scale-budget", "30", "--",
+                                 kSolutions + "/recursive_depth_walk"},
+                                true);
+    EXPECT_EQ(deep.status, 0) << deep.out << deep.err;
+    EXPECT_NE(deep.out.find("\"a path of 200000 vertices\": agrees, "), std::string::npos) << deep.out;
+
     const std::string shallow = "in=$(cat); n=${in%% *}; second=$(printf '%s\\n' \"$in\" | sed -n 2p); "
                                 "[ \"$n\" -gt 5000 ] && [ \"$second\" != '0 1' ] && kill -SEGV $$; "
                                 "printf '%s\\n' \"$in\" | exec " +
                                 kBin + "/depth_walk";
     const CheckRun r =
         check({"depth_walk", "--cases", "20", "--scale-budget", "30", "--", "/bin/sh", "-c", shallow}, true);
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("note: it was ended by SIGSEGV at 200000 vertices; your solution goes as deep as 5000 "
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("depth_walk: runtime error (SIGSEGV, segmentation fault): it was ended by SIGSEGV, on the "
+                         "scale instance \"a path of 200000 vertices\"\nyour solution goes as deep as 5000 "
                          "vertices, the collection's as deep as 200000"),
               std::string::npos)
         << r.out;
+    std::remove(field(r.out, "input written to ").c_str());
 }
 
 // ---- commands that misbehave --------------------------------------------------------------
@@ -729,8 +739,8 @@ TEST(ExerciseCheck, AMisbehavingCommandIsReportedWithTheSmallestInput) {
 }
 
 // A command that ended with its output while a child it left holds standard
-// output open is judged on what it wrote; a long shrink (every try a time-out)
-// shows its progress on standard error.
+// output open is judged on what it wrote; a long shrink (every try a slow
+// crash) shows its progress on standard error.
 TEST(ExerciseCheck, AHeldOutputIsJudgedAndALongShrinkShowsProgress) {
     const auto start = std::chrono::steady_clock::now();
     const CheckRun held = check(
@@ -738,10 +748,11 @@ TEST(ExerciseCheck, AHeldOutputIsJudgedAndALongShrinkShowsProgress) {
     EXPECT_EQ(held.status, 0) << held.out << held.err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
 
-    // It hangs on an input of six tokens or more, and agrees on smaller ones.
-    const std::string hangs_on_six = "in=$(cat); set -- $in; [ $# -ge 6 ] && exec sleep 30; printf '%s\\n' \"$in\" | exec " +
-                                     kBin + "/job_deadlines";
-    const CheckRun slow = check({"job_deadlines", "--time-limit", "0.34", "--", "/bin/sh", "-c", hangs_on_six});
+    // It crashes after a pause on an input of six tokens or more, and agrees on smaller ones.
+    const std::string slow_on_six = "in=$(cat); set -- $in; [ $# -ge 6 ] && { sleep 1; kill -SEGV $$; }; "
+                                    "printf '%s\\n' \"$in\" | exec " +
+                                    kBin + "/job_deadlines";
+    const CheckRun slow = check({"job_deadlines", "--", "/bin/sh", "-c", slow_on_six});
     EXPECT_EQ(slow.status, 1) << slow.out;
     EXPECT_NE(slow.err.find("exercise_check: shrinking: "), std::string::npos) << slow.err;
     std::remove(field(slow.out, "input written to ").c_str());
@@ -1011,6 +1022,56 @@ TEST(ExerciseCheckLimits, EachLimitAndEndHasItsVerdictAndFigures) {
         const std::string saved = field(r.out, "input written to ");
         EXPECT_EQ(token_count(file_text(saved)), 2u) << "shrunk to the smallest input";
         std::remove(saved.c_str());
+    }
+}
+
+// A recursion without end meets its stack's end and the memory limit together,
+// the stack being as large as the memory: whichever comes first names the
+// verdict, never an acceptance. With the least memory limit and with the default.
+TEST(ExerciseCheckLimits, ARecursionWithoutEndMeetsTheStacksEndOrTheMemoryLimit) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    for (const std::string memory : {"64", "1024"}) {
+        SCOPED_TRACE(memory);
+        const CheckRun r = check({"fibonacci_menu", "--cases", "20", "--memory-limit", memory, "--",
+                                  kSolutions + "/no_base_fibonacci_menu"});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        const bool stack_end =
+            r.out.find("fibonacci_menu: runtime error (SIGSEGV, segmentation fault): ") != std::string::npos;
+        const bool memory_limit =
+            r.out.find("fibonacci_menu: memory limit exceeded (" + memory + " MiB): ") != std::string::npos;
+        EXPECT_TRUE(stack_end || memory_limit) << r.out;
+        std::remove(field(r.out, "input written to ").c_str());
+    }
+}
+
+// A solution that hangs on every input, busy or asleep, in a default run: on the
+// small cases each run's limit is derived from the collection's time (1 s here,
+// three of wall time as the backstop of a sleep), its shrink takes a few tries,
+// and the report names the limit used. The whole run takes seconds, where the
+// whole --time-limit per try took minutes (the target is a benchmark's,
+// docs/performance.md; the bound here leaves room for a loaded machine).
+TEST(ExerciseCheckLimits, AHangOnEveryInputCostsSecondsOnTheSmallCases) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    struct Row {
+        std::string solution, figures;
+    };
+    const std::vector<Row> rows = {
+        {"hang_busy_quirky_add", " s of processor time), on case 1 of 500"},
+        {"hang_sleep_quirky_add", "ended by the backstop of 3 s of wall time, having used "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.solution);
+        const auto start = std::chrono::steady_clock::now();
+        const CheckRun r = check({"quirky_add", "--", kSolutions + "/" + row.solution}, true);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 40s);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("quirky_add: time limit exceeded: it did not end within the time limit of 1 s (this "
+                             "case's limit: 10 times the collection's "),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(", at least 1 s; "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(row.figures), std::string::npos) << r.out;
+        std::remove(field(r.out, "input written to ").c_str());
     }
 }
 

@@ -526,6 +526,86 @@ TEST(TraceJudge, SaysWhyThereIsNoStepAndKeepsTheTracesAsked) {
     fs::remove_all(folder);
 }
 
+// exercise_check sets PYTHONPATH for every run of the command, its own trace
+// module's folder first and then the learner's own: a traced Python solution
+// runs without a PYTHONPATH of its own and its parting step is named; with one,
+// both folders' modules import (exit status 3 is the command's own, a failed
+// import would end it with 1 and name the exception).
+TEST(TraceJudge, EveryPythonRunCanImportTheTraceModule) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    const std::vector<PartingRow> rows = parting_rows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const PartingRow& r) { return r.name == "activity_pick_py"; });
+    ASSERT_NE(row, rows.end()) << "parting.tsv has no row activity_pick_py";
+    const std::string check = std::string(PROGRAM_DIR) + "/exercise_check";
+    const Outcome traced = run_command({"/usr/bin/env", "-u", "PYTHONPATH", check, "activity_pick", "--no-scale",
+                                        "--input", kTraces + "/parting/" + row->input, "--", PYTHON,
+                                        std::string(PLANTED_SOURCES) + "/activity_pick.py"},
+                                       "", wall_limit(120s, 1u << 20));
+    EXPECT_EQ(traced.exit_status, 1) << traced.out << traced.err;
+    EXPECT_NE(traced.out.find("\nfirst parting step: " + row->words + "\n"), std::string::npos) << traced.out;
+
+    const fs::path own = fs::temp_directory_path() /
+                         ("trace_compare_test-own-" +
+                          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(own);
+    std::ofstream(own / "learner_helper.py") << "STATUS = 3\n";
+    const Outcome both =
+        run_command({check, "fibonacci_menu", "--no-scale", "--input", kTraces + "/parting/fibonacci_never_stores.input",
+                     "--", PYTHON, "-c",
+                     "import sys, exercise_trace, learner_helper; sys.stdin.read(); sys.exit(learner_helper.STATUS)"},
+                    "", wall_limit(120s, 1u << 20), {{"PYTHONPATH", own.string()}});
+    EXPECT_NE(both.out.find(": runtime error (exit status 3): "), std::string::npos) << both.out << both.err;
+    fs::remove_all(own);
+}
+
+// The hint to add trace points follows a wrong answer only; a crash, a time
+// limit and a Python exception get what fits them instead (the exception's last
+// line). A trace that cannot be read is named in a note even where the output
+// is accepted.
+TEST(TraceJudge, HintsFollowTheVerdictTheyCanHelp) {
+    const std::string input = kTraces + "/parting/lcs_match_from_above.input";
+    const std::string how_to_trace = "add trace points";
+    struct Row {
+        std::string label;
+        std::vector<std::string> options, command;
+        std::string says;
+        bool hint;
+    };
+    const std::vector<Row> rows = {
+        {"a wrong answer", {}, {"sh", "-c", "echo 7"}, ": wrong answer: ", true},
+        {"a crash", {}, {"sh", "-c", "kill -SEGV $$"}, ": runtime error (SIGSEGV, segmentation fault): ", false},
+        {"a time limit", {"--time-limit", "0.1"}, {"sh", "-c", "exec sleep 30"}, ": time limit exceeded: ", false},
+        {"a Python exception",
+         {},
+         {PYTHON, "-c", "import sys\ndef menu(text):\n    return int(text)\nmenu(sys.stdin.read())"},
+         "\nhint: your command ended with a Python exception: ValueError: invalid literal for int() with base 10: ",
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<std::string> args = {"subsequence_menu", "--input", input};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        args.push_back("--");
+        args.insert(args.end(), row.command.begin(), row.command.end());
+        const CheckRun run = check(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find(row.says), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(how_to_trace) != std::string::npos, row.hint) << run.out;
+    }
+
+    const CheckRun garbled = check(
+        {"subsequence_menu", "--cases", "30", "--", "sh", "-c",
+         "[ -n \"$EXERCISE_TRACE_FILE\" ] && printf 'trace x.cpp:1 subsequence_menu 1\\npush x.cpp:2\\n' > "
+         "\"$EXERCISE_TRACE_FILE\"; exec " + std::string(PROGRAM_DIR) + "/subsequence_menu"});
+    EXPECT_EQ(garbled.status, 0) << garbled.out;
+    EXPECT_NE(garbled.out.find("note: on the edge case \""), std::string::npos) << garbled.out;
+    EXPECT_NE(garbled.out.find("\" your output agrees with the collection's, but your trace cannot be read: line 2: "
+                               "push takes 1 field, not 0\n"),
+              std::string::npos)
+        << garbled.out;
+}
+
 // Replaces every "<prefix>" followed by six characters of a temporary name.
 std::string without_temporary_names(std::string text, const std::string& prefix) {
     for (std::size_t at = 0; (at = text.find(prefix, at)) != std::string::npos;)

@@ -29,6 +29,30 @@ std::string input_path(const Options& o, const std::string& input) {
     return o.input_file.empty() ? save_input(o.deliverable, input) : o.input_file;
 }
 
+// The last line of a Python traceback in what a run wrote to standard error, or
+// "" where there is none (or its end was not kept).
+std::string traceback_end(const std::string& err) {
+    if (err.find("Traceback (most recent call last):") == std::string::npos || err.size() >= kErrorBytes) return "";
+    const std::size_t end = err.find_last_not_of("\r\n");
+    if (end == std::string::npos) return "";
+    const std::size_t newline = err.rfind('\n', end);
+    const std::size_t from = newline == std::string::npos ? 0 : newline + 1;
+    return err.substr(from, end + 1 - from);
+}
+
+// What may help after a crash or an exit status, where trace points do not:
+// the exception that ended a Python solution, and where the runner cannot give
+// the stack, that the stack is the executable's own. A limit's figure is in the
+// verdict's line.
+std::string hint_of(const Result& r) {
+    if (r.kind == Kind::status) {
+        const std::string last = traceback_end(r.candidate.err);
+        if (!last.empty()) return "your command ended with a Python exception: " + last;
+    }
+    if (r.kind == Kind::crash) return stack_note();
+    return "";
+}
+
 }  // namespace
 
 void print_replay(std::ostream& out, const Options& o, const std::string& input) {
@@ -71,9 +95,11 @@ Finding report(std::ostream& out, const Options& o, const std::string& label,
                "ended and the output judged as it was at the end)\n";
     if (!r.candidate.err.empty()) out << "your standard error:\n" << listing(r.candidate.err);
     if (compared) out << "first difference: " << r.why << "\n";
+    const std::string hint = hint_of(r);
+    if (!hint.empty()) out << "hint: " << hint << "\n";
     // Where every number agrees the steps of the algorithm are not in question.
     if (traces && r.kind != Kind::presentation)
-        traces->report(out, input, r.kind == Kind::differ, output_cap_for(r.reference.out));
+        traces->report(out, input, r.kind == Kind::differ, output_cap_for(r.reference.out), r.limit);
     print_replay(out, o, input);
     out << "seed: " << o.seed << "\n";
     return finding;

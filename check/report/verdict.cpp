@@ -60,12 +60,28 @@ std::string seconds_of(double seconds) {
     return text.str();
 }
 
-// How far a run ended by a time limit got: the figure that counts and the other one.
-std::string time_figures(const Outcome& c, const Options& o) {
-    if (!c.cpu_measured) return " (" + seconds_text(c.elapsed) + " wall; processor time is not measured here)";
-    if (c.cpu_limit_hit) return " (" + seconds_text(c.cpu) + " of processor time)";
-    return " (ended by the backstop of " + seconds_of(kWallBackstop * o.time_limit) + " of wall time, having used " +
-           seconds_text(c.cpu) + " of processor time)";
+// How far a run ended by its time limit `limit` got: the figure that counts and the other one.
+std::string time_figures(const Outcome& c, std::chrono::milliseconds limit) {
+    if (!c.cpu_measured) return seconds_text(c.elapsed) + " wall; processor time is not measured here";
+    if (c.cpu_limit_hit) return seconds_text(c.cpu) + " of processor time";
+    return "ended by the backstop of " + seconds_of(kWallBackstop * std::chrono::duration<double>(limit).count()) +
+           " of wall time, having used " + seconds_text(c.cpu) + " of processor time";
+}
+
+// "it did not end within the time limit of 1 s (...)": the limit it ran with,
+// and on a small case whose limit was derived, how.
+std::string time_limit_line(const Result& r, const Options& o) {
+    const std::chrono::milliseconds limit = r.limit.count() > 0 ? r.limit : time_limit_of(o);
+    const bool derived = limit < time_limit_of(o);
+    std::ostringstream factor;
+    factor << o.time_factor;
+    return "it did not end within the time limit of " +
+           (derived ? seconds_of(std::chrono::duration<double>(limit).count()) : time_limit_text(o)) + " (" +
+           (derived ? "this case's limit: " + factor.str() + " times the collection's " +
+                          seconds_text(r.reference.counted_time()) + ", at least " +
+                          seconds_of(std::chrono::duration<double>(kLeastCaseLimit).count()) + "; "
+                    : "") +
+           time_figures(r.candidate, limit) + ")";
 }
 
 }  // namespace
@@ -208,7 +224,7 @@ std::string verdict_line(const Result& r, const Options& o) {
                                                                         "number agrees") +
                    " (--strict counts this as a wrong answer)";
         case Kind::hang:
-            return "it did not end within the time limit of " + time_limit_text(o) + time_figures(c, o);
+            return time_limit_line(r, o);
         case Kind::flood:
             return "it wrote more than " + counted(output_cap_for(r.reference.out), "byte") +
                    " (1 MiB plus 64 times the collection's output)";

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "check/options.h"
@@ -21,6 +22,9 @@ struct Result {
     Outcome reference, candidate;
     Kind kind = Kind::agree;
     std::string why;  // the first differing position, for a difference
+    // The processor-time limit the candidate ran with: --time-limit, or on a
+    // small case the limit derived from the collection's time (Judge).
+    std::chrono::milliseconds limit{0};
 };
 
 // The verdicts of a check, and of an entry of a folder that could not be checked.

@@ -81,6 +81,12 @@ inline bool read_and_close(std::FILE* file, std::size_t most, std::string& bytes
     return read;
 }
 
+// The value of the checker's environment variable `name` in UTF-8; "" when it is not set.
+std::string environment_variable(const std::string& name);
+
+// The separator of a list of folders in a variable such as PYTHONPATH: ':', on Windows ';'.
+char path_list_separator();
+
 // One argument as this system's shell (sh, cmd.exe) reads it back unchanged.
 std::string shell_quoted(const std::string& arg);
 

@@ -120,6 +120,13 @@ bool write_whole_file(const std::string& path, const std::string& bytes, std::st
 
 std::vector<std::string> python_command() { return {"python3"}; }
 
+std::string environment_variable(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value ? value : "";
+}
+
+char path_list_separator() { return ':'; }
+
 bool read_file(const std::string& path, std::size_t most, std::string& bytes, std::string& error) {
     return read_and_close(std::fopen(path.c_str(), "rb"), most, bytes, error);
 }

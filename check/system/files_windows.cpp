@@ -152,6 +152,19 @@ std::vector<std::string> python_command() {
     return {"python"};
 }
 
+std::string environment_variable(const std::string& name) {
+    const std::wstring wide_name = wide(name);
+    const DWORD size = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+    if (size == 0) return "";
+    std::wstring value(size, L'\0');
+    const DWORD got = GetEnvironmentVariableW(wide_name.c_str(), &value[0], size);
+    if (got == 0 || got >= size) return "";
+    value.resize(got);
+    return utf8(value);
+}
+
+char path_list_separator() { return ';'; }
+
 std::vector<std::string> command_line(int argc, char** argv) {
     int count = 0;
     wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);

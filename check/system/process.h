@@ -28,6 +28,7 @@ struct Limits {
     std::uint64_t memory = 0;           // bytes of resident memory, summed over the run's processes
     unsigned processes = 0;             // tasks (processes and threads) alive at once
     std::uint64_t file_size = 0;        // the largest file the run may write
+    std::uint64_t stack = 0;            // bytes the main thread's stack may grow to (POSIX); 0: the checker's own
     bool no_core_files = false;
 };
 
@@ -100,5 +101,10 @@ std::string interruption_name(int interruption);
 
 // The name of a POSIX signal, "SIGSEGV", or "signal 42".
 std::string signal_name(int signal);
+
+// Where the runner cannot give a run the stack of Limits::stack (Windows, whose
+// executables carry their stack's size from the link), a line that says so for
+// a report of a crash; "" where it can.
+std::string stack_note();
 
 }  // namespace exercise_check

@@ -41,7 +41,8 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
-// Runs in the child between fork and exec: only async-signal-safe calls.
+// Runs in the child between fork and exec: only async-signal-safe calls (and
+// getrlimit, as plain a system call as setrlimit).
 [[noreturn]] void become(const std::vector<char*>& argv, char** envp, int in, int out, int err, int report,
                          const Limits& limits) {
     setpgid(0, 0);
@@ -55,6 +56,15 @@ void close_fd(int& fd) {
     if (limits.no_core_files) {
         const rlimit none{0, 0};
         setrlimit(RLIMIT_CORE, &none);
+    }
+    // A stack as deep as the run's memory, as judges give it, within the hard limit
+    // and below the "unlimited" value (whose memory layout would differ).
+    rlimit stack{};
+    if (limits.stack > 0 && getrlimit(RLIMIT_STACK, &stack) == 0) {
+        std::uint64_t bytes = std::min<std::uint64_t>(limits.stack, static_cast<std::uint64_t>(RLIM_INFINITY) - 1);
+        if (stack.rlim_max != RLIM_INFINITY) bytes = std::min<std::uint64_t>(bytes, stack.rlim_max);
+        stack.rlim_cur = static_cast<rlim_t>(bytes);
+        setrlimit(RLIMIT_STACK, &stack);
     }
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
@@ -86,6 +96,8 @@ void prepare_runs() {
 }
 
 std::string interruption_name(int number) { return signal_name(number); }
+
+std::string stack_note() { return ""; }
 
 void end_by_interruption(int number) { end_by(number); }
 

@@ -210,6 +210,11 @@ std::string interruption_name(int number) {
     }
 }
 
+std::string stack_note() {
+    return "the stack is your executable's own on Windows (its size is fixed when it is linked, "
+           "-Wl,--stack,<bytes> with MinGW), not raised to the memory limit";
+}
+
 void end_by_interruption(int) {
     std::fflush(nullptr);
     ExitProcess(STATUS_CONTROL_C_EXIT);

@@ -10,6 +10,7 @@
 
 #include "check/system/files.h"
 #include "check/judge.h"
+#include "check/limits.h"
 #include "check/system/process.h"
 #include "check/trace/trace_compare.h"
 #include "check/trace/trace_read.h"
@@ -31,9 +32,10 @@ struct TracedRun {
     std::string error;  // the trace file could not be read back
 };
 
-// Runs `argv` on `input` with EXERCISE_TRACE_FILE naming a new temporary file,
-// whose size the run may not take past the reader's bound.
-TracedRun run_traced(const std::vector<std::string>& argv, const std::string& input, Limits limits) {
+// Runs `argv` on `input` with `environment` and EXERCISE_TRACE_FILE naming a new
+// temporary file, whose size the run may not take past the reader's bound.
+TracedRun run_traced(const std::vector<std::string>& argv, const std::string& input, Limits limits,
+                     Environment environment = {}) {
     TracedRun run;
     const std::string file = save_temporary("exercise_check-trace-", "");
     if (file.empty()) {
@@ -41,7 +43,8 @@ TracedRun run_traced(const std::vector<std::string>& argv, const std::string& in
         return run;
     }
     if (limits.file_size == 0 || limits.file_size > trace_file::kMaxBytes + 1) limits.file_size = trace_file::kMaxBytes + 1;
-    run.outcome = run_command(argv, input, limits, {{"EXERCISE_TRACE_FILE", file}});
+    environment.emplace_back("EXERCISE_TRACE_FILE", file);
+    run.outcome = run_command(argv, input, limits, environment);
     if (!trace_file::read_bounded_file(file, run.trace, run.error)) run.error = "the trace file " + run.error;
     std::remove(file.c_str());
     if (run.outcome.interrupted) throw Interrupted{};
@@ -59,23 +62,29 @@ struct TraceJudge::Compared {
 };
 
 TraceJudge::TraceJudge(std::string deliverable, const std::string& self, std::vector<std::string> command,
-                       Limits learner, std::string trace_out)
+                       Limits learner, Environment environment, std::string trace_out)
     : deliverable_(std::move(deliverable)),
       command_(std::move(command)),
       learner_(learner),
+      environment_(std::move(environment)),
       trace_out_(std::move(trace_out)) {
     const std::string traced = path_join(path_join(folder_of(self), "trace"), executable_name(deliverable_));
     if (is_executable(traced)) traced_ = traced;
 }
 
-TraceJudge::Compared TraceJudge::compare(const std::string& input, std::size_t output_cap) {
+TraceJudge::Compared TraceJudge::compare(const std::string& input, std::size_t output_cap,
+                                         std::chrono::milliseconds cpu) {
     Compared c;
     if (traced_.empty()) return c;
     c.what = Compared::silent;
     if (silent_) return c;
     Limits limits = learner_;
     limits.output_cap = output_cap;
-    const TracedRun yours = run_traced(command_, input, limits);
+    if (cpu.count() > 0) {
+        limits.cpu = cpu;
+        limits.wall = kWallBackstop * cpu;
+    }
+    const TracedRun yours = run_traced(command_, input, limits, environment_);
     const bool first = !tried_;
     tried_ = true;
     if (yours.error.empty() && yours.trace.empty()) {
@@ -121,15 +130,17 @@ void TraceJudge::keep(const Compared& c, const std::string& input) const {
             throw Fatal("--trace-out: " + error);
 }
 
-void TraceJudge::report(std::ostream& out, const std::string& input, bool output_differs, std::size_t output_cap) {
-    const Compared c = compare(input, output_cap);
+void TraceJudge::report(std::ostream& out, const std::string& input, bool output_differs, std::size_t output_cap,
+                        std::chrono::milliseconds cpu) {
+    const Compared c = compare(input, output_cap, cpu);
     switch (c.what) {
         case Compared::absent:
             out << "trace: the collection's traced program " << path_join("trace", executable_name(deliverable_))
                 << " is not beside exercise_check, so the runs were not compared step by step\n";
             return;
         case Compared::silent:
-            out << "trace: your command writes no trace; " << kHowToTrace << "\n";
+            // Only where trace points help: after a wrong answer, not after a limit or a crash.
+            if (output_differs) out << "trace: your command writes no trace; " << kHowToTrace << "\n";
             return;
         case Compared::unreadable:
             out << "trace: " << c.error << "\n";
@@ -153,9 +164,16 @@ void TraceJudge::report(std::ostream& out, const std::string& input, bool output
     keep(c, input);
 }
 
-void TraceJudge::note(std::ostream& out, const std::string& label, const std::string& input, std::size_t output_cap) {
-    if (traced_.empty() || silent_ || notes_ == kMostNotes) return;
-    const Compared c = compare(input, output_cap);
+void TraceJudge::note(std::ostream& out, const std::string& label, const std::string& input, std::size_t output_cap,
+                      std::chrono::milliseconds cpu) {
+    if (traced_.empty() || silent_ || unreadable_ || notes_ == kMostNotes) return;
+    const Compared c = compare(input, output_cap, cpu);
+    // A trace that cannot be read is named once; the reruns after it would only repeat it.
+    if (c.what == Compared::unreadable) {
+        unreadable_ = true;
+        out << "note: on " << label << " your output agrees with the collection's, but " << c.error << "\n";
+        return;
+    }
     if (c.what != Compared::compared || c.parting.step.empty()) return;
     out << "note: on " << label << " your output agrees with the collection's, but your run parts from its run: "
         << c.parting.step << "\n";

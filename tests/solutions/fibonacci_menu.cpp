@@ -2,7 +2,10 @@
 // exercise names them. Built as written and with NEVER_STORES, whose memfib
 // computes each number but never stores it: the output is right, and every
 // call recomputes what it asked before. The inputs that catch it: "30 1"
-// (1664079 calls where 59 are made), and "46 1", which takes minutes.
+// (1664079 calls where 59 are made), and "46 1", which takes minutes. And
+// with NO_BASE_0, whose plain recursion knows only the base case 1: from 0 (or
+// from any index, through k - 2) it recurses without end, until the stack or
+// the memory runs out.
 
 #include <iostream>
 #include <vector>
@@ -13,7 +16,11 @@ int mem[100];
 
 int recfib(int k) {
     TRACE_CALL("recfib", k);
+#ifdef NO_BASE_0
+    if (k == 1) return TRACE_RETURN(k);
+#else
     if (k < 2) return TRACE_RETURN(k);
+#endif
     return TRACE_RETURN(recfib(k - 1) + recfib(k - 2));
 }
 

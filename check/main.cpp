@@ -33,6 +33,7 @@
 #include "check/system/files.h"
 #include "check/limits.h"
 #include "check/options.h"
+#include "check/system/jobs.h"
 #include "check/system/process.h"
 #include "check/report/report_files.h"
 
@@ -45,14 +46,27 @@ const char* const kUsage =
     "       exercise_check --all-learners DIR [options]   (every learner folder DIR/<learner>/)\n"
     "options: [--cases N] [--seed S] [--time-limit SECONDS] [--memory-limit MIB] [--max-processes N]\n"
     "         [--max-size K] [--input FILE] [--hostile] [--no-scale] [--scale-budget SECONDS]\n"
-    "         [--scale-memory MIB] [--time-factor F] [--trace-out DIR] [--junit FILE] [--json FILE]";
+    "         [--scale-memory MIB] [--time-factor F] [--trace-out DIR] [--junit FILE] [--json FILE]\n"
+    "         with --all and --all-learners: [--python PATH] [--reports DIR] [-j N]";
 
 // What the command line asks for.
 struct Invocation {
     Options options;
     std::string all, all_learners;  // the folder of --all or --all-learners
     std::string junit, json;
+    BatchOptions batch;
+    bool jobs_given = false;
+    std::string batch_job, invoked;  // a check as a job of a batch (batch.h): its file, the batch's argv[0]
 };
+
+// What only the whole run of a folder or a class takes, and so is not repeated
+// by each check of it run as a job of its own.
+bool belongs_to_batch(const std::string& option) {
+    for (const char* o : {"--all", "--all-learners", "--junit", "--json", "--reports", "-j", "--trace-out",
+                          "--batch-job", "--invoked"})
+        if (option == o) return true;
+    return false;
+}
 
 // "--x takes seconds, more than 0 and at most `most`", read into `value`.
 void parse_seconds(const std::string& option, const std::string& text, double most, double& value) {
@@ -91,6 +105,7 @@ Invocation parse(int argc, char** argv) {
     int k = 1;
     for (; k < argc && std::string(argv[k]) != "--"; ++k) {
         const std::string arg = argv[k];
+        const int first = k;
         const auto value = [&]() -> std::string {
             if (k + 1 >= argc || std::string(argv[k + 1]) == "--") throw Fatal(arg + " needs a value");
             return argv[++k];
@@ -134,6 +149,20 @@ Invocation parse(int argc, char** argv) {
             in.junit = value();
         } else if (arg == "--json") {
             in.json = value();
+        } else if (arg == "--python") {
+            o.python = value();
+            if (o.python.empty()) throw Fatal("--python takes the path of a Python 3 interpreter");
+        } else if (arg == "--reports") {
+            in.batch.reports = value();
+        } else if (arg == "-j") {
+            if (!parse_unsigned(value(), number) || number < 1 || number > 4096)
+                throw Fatal("-j takes a count of checks at once from 1 to 4096");
+            in.batch.jobs = static_cast<unsigned>(number);
+            in.jobs_given = true;
+        } else if (arg == "--batch-job") {
+            in.batch_job = value();
+        } else if (arg == "--invoked") {
+            in.invoked = value();
         } else if (arg == "--hostile") {
             o.hostile = true;
         } else if (arg == "--no-scale") {
@@ -151,6 +180,7 @@ Invocation parse(int argc, char** argv) {
             o.given.push_back(arg);
             if (arg != "--hostile") o.given.push_back(argv[k]);
         }
+        if (!arg.empty() && arg[0] == '-' && !belongs_to_batch(arg)) o.arguments.insert(o.arguments.end(), argv + first, argv + k + 1);
     }
     for (++k; k < argc; ++k) o.command.push_back(argv[k]);
     check_limits(o);
@@ -161,8 +191,12 @@ Invocation parse(int argc, char** argv) {
             throw Fatal(option + " checks the solutions in its folder: no deliverable and no command with it");
         if (!o.input_file.empty()) throw Fatal("--input names one input of one deliverable: not with " + option);
         check_folder_given(option, in.all.empty() ? in.all_learners : in.all);
+        if (!in.jobs_given) in.batch.jobs = processor_count();
         return in;
     }
+    if (!in.batch.reports.empty() || in.jobs_given || (!o.python.empty() && in.batch_job.empty()))
+        throw Fatal(std::string(!in.batch.reports.empty() ? "--reports" : in.jobs_given ? "-j" : "--python") +
+                    " belongs to --all and --all-learners; a single check runs the command given");
     if (o.deliverable.empty()) throw Fatal("no deliverable named (see --help)");
     if (!find_exercise(o.deliverable))
         throw Fatal("unknown deliverable " + o.deliverable + "; the deliverables are " + deliverable_names());
@@ -225,11 +259,12 @@ int main(int argc, char** argv) {
     argv = utf8_argv.data();
     try {
         Invocation in = parse(argc, argv);
-        in.options.invoked = argv[0];
+        in.options.invoked = in.invoked.empty() ? argv[0] : in.invoked;
         in.options.self = own_path(argv[0]);
+        if (!in.batch_job.empty()) return run_batch_job(in.options, in.batch_job);
         const ReportFiles files(in.junit, in.json);
-        if (!in.all.empty()) return check_folder(in.options, in.all, files);
-        if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, files);
+        if (!in.all.empty()) return check_folder(in.options, in.all, files, in.batch);
+        if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, files, in.batch);
         return check_single(in, files);
     } catch (const Interrupted&) {
         std::cout.flush();

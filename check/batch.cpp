@@ -589,6 +589,8 @@ int run_batch_job(const Options& o, const std::string& file) {
     TestRecord t;
     try {
         t = check_here(o);
+    } catch (const Interrupted&) {
+        throw;  // the batch says it once
     } catch (...) {
         std::cerr.rdbuf(err);
         std::cerr.clear();

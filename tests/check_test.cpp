@@ -1301,6 +1301,40 @@ TEST(ExerciseCheckFolder, AClassOnFourCoresIsJudgedAsOnOne) {
     std::filesystem::remove_all(folder);
 }
 
+// The README's loop for --all, run as written: it compiles a solution with trace
+// points (the header's folder and the deliverable it traces given), says which
+// file does not compile, and the folder is then checked.
+TEST(ExerciseCheckFolder, TheReadmeLoopCompilesSolutionsWithTheirTracePoints) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    const std::string root = kSolutionSources + "/../..";
+    const Outcome compiler = run_command({"g++", "--version"}, "", wall_limit(60s, 1 << 20));
+    if (compiler.exit_status != 0) GTEST_SKIP() << "the README's loop needs g++";
+    const std::string readme = file_text(root + "/README.md");
+    const std::size_t at = readme.find("\nfor f in DIR/*.cpp; do ");
+    ASSERT_NE(at, std::string::npos);
+    std::string loop = readme.substr(at + 1, readme.find('\n', at + 1) - at - 1);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("check_loop_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (std::size_t k = loop.find("DIR"); k != std::string::npos; k = loop.find("DIR", k))
+        loop.replace(k, 3, folder.string());
+    std::filesystem::copy_file(root + "/tests/learner_trace/lcs.cpp", folder / "subsequence_menu.cpp");
+    std::ofstream(folder / "tie_ranks.cpp") << "int main() { return }\n";
+    const Outcome compiled = run_command({"/bin/sh", "-c", "cd " + root + " && " + loop}, "", wall_limit(300s, 1 << 20));
+    EXPECT_EQ(compiled.out, (folder / "tie_ranks.cpp").string() + " does not compile\n") << compiled.err;
+    // Its trace points are in: a run writes its steps.
+    const std::string steps = (folder / "steps.txt").string();
+    const Outcome traced = run_command({(folder / "subsequence_menu").string()}, "ab\nb\n2\n", wall_limit(60s, 1 << 20),
+                                       {{"EXERCISE_TRACE_FILE", steps}});
+    EXPECT_EQ(traced.exit_status, 0) << traced.err;
+    EXPECT_NE(file_text(steps).find("subsequence_menu"), std::string::npos) << file_text(steps);
+    const CheckRun r = check({"--all", folder.string(), "--cases", "20", "-j", "1"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(": 1 of 22 deliverables with a solution, 1 accepted"), std::string::npos) << r.out;
+    std::filesystem::remove_all(folder);
+}
+
 // SIGTERM to a class checked by jobs reaches every job: each ends its run and
 // all it started, and the checker then ends by the same signal.
 TEST(ExerciseCheckFolder, NoProcessOutlivesAnInterruptedClass) {

@@ -15,6 +15,10 @@
 //   exercise_check --all DIR [options]
 //   exercise_check --all-learners DIR [options]
 //
+// A folder's or a class's checks with -j above 1 start this program again, one
+// check each, with `--batch-job FILE --invoked NAME` (batch.h): options of its
+// own, not for people, and so not in the usage.
+//
 // Exit status: 0 when every case agrees, 1 on a difference or a misbehaving or
 // too slow command, 2 on a usage error or when the collection's program is
 // missing or misbehaves. SIGINT and SIGTERM end every process of the run in

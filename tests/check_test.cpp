@@ -1356,6 +1356,7 @@ TEST(ExerciseCheckFolder, NoProcessOutlivesAnInterruptedClass) {
     std::vector<std::string> argv = {kCheck, "--all-learners", (folder / "class").string(), "--no-scale",
                                      "--time-limit", "60", "-j", "2"};
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
     const pid_t checker = fork();

@@ -38,6 +38,7 @@ JobEnd end_of(int status) {
 
 pid_t start(const std::vector<std::string>& command, std::string& error) {
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

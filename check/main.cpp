@@ -15,6 +15,10 @@
 //   exercise_check --all DIR [options]
 //   exercise_check --all-learners DIR [options]
 //
+// A folder's or a class's checks with -j above 1 start this program again, one
+// check each, with `--batch-job FILE --invoked NAME` (batch.h): options of its
+// own, not for people, and so not in the usage.
+//
 // Exit status: 0 when every case agrees, 1 on a difference or a misbehaving or
 // too slow command, 2 on a usage error or when the collection's program is
 // missing or misbehaves. SIGINT and SIGTERM end every process of the run in
@@ -34,6 +38,7 @@
 #include "check/system/files.h"
 #include "check/limits.h"
 #include "check/options.h"
+#include "check/system/jobs.h"
 #include "check/system/process.h"
 #include "check/report/report_files.h"
 
@@ -70,6 +75,9 @@ const OptionLine kOptions[] = {
     {"--gradescope FILE", "also writes Gradescope's results.json of this submission (default none)"},
     {"--prairielearn FILE", "also writes PrairieLearn's external-grader results.json (default none)"},
     {"--points FILE", "a deliverable's points, '<deliverable> <points>' a line, for the files above (default 1 each)"},
+    {"--python PATH", "with --all and --all-learners: the interpreter of .py solutions (default python3)"},
+    {"--reports DIR", "with --all and --all-learners: writes each report as a file in DIR (default: printed)"},
+    {"-j N", "with --all and --all-learners: checks at once, 1 to 4096 (default: the processor count)"},
     {"--json-dir DIR", "with --all-learners: one JSON file per learner and class.json in DIR (default none)"},
     {"--help, -h", "prints this and the deliverables"},
 };
@@ -89,7 +97,19 @@ struct Invocation {
     Options options;
     std::string all, all_learners;  // the folder of --all or --all-learners
     ReportPaths reports;
+    BatchOptions batch;
+    bool jobs_given = false;
+    std::string batch_job, invoked;  // a check as a job of a batch (batch.h): its file, the batch's argv[0]
 };
+
+// What only the whole run of a folder or a class takes, and so is not repeated
+// by each check of it run as a job of its own.
+bool belongs_to_batch(const std::string& option) {
+    for (const char* o : {"--all", "--all-learners", "--junit", "--json", "--gradescope", "--prairielearn",
+                          "--points", "--json-dir", "--reports", "-j", "--trace-out", "--batch-job", "--invoked"})
+        if (option == o) return true;
+    return false;
+}
 
 // "--x takes seconds, more than 0 and at most `most`", read into `value`.
 void parse_seconds(const std::string& option, const std::string& text, double most, double& value) {
@@ -141,6 +161,7 @@ Invocation parse(int argc, char** argv) {
     int k = 1;
     for (; k < argc && std::string(argv[k]) != "--"; ++k) {
         const std::string arg = argv[k];
+        const int first = k;
         const auto value = [&]() -> std::string {
             if (k + 1 >= argc || std::string(argv[k + 1]) == "--") throw Fatal(arg + " needs a value");
             return argv[++k];
@@ -192,6 +213,20 @@ Invocation parse(int argc, char** argv) {
             in.reports.points = value();
         } else if (arg == "--json-dir") {
             in.reports.json_dir = value();
+        } else if (arg == "--python") {
+            o.python = value();
+            if (o.python.empty()) throw Fatal("--python takes the path of a Python 3 interpreter");
+        } else if (arg == "--reports") {
+            in.batch.reports = value();
+        } else if (arg == "-j") {
+            if (!parse_unsigned(value(), number) || number < 1 || number > 4096)
+                throw Fatal("-j takes a count of checks at once from 1 to 4096");
+            in.batch.jobs = static_cast<unsigned>(number);
+            in.jobs_given = true;
+        } else if (arg == "--batch-job") {
+            in.batch_job = value();
+        } else if (arg == "--invoked") {
+            in.invoked = value();
         } else if (arg == "--hostile") {
             o.hostile = true;
         } else if (arg == "--no-scale") {
@@ -211,6 +246,7 @@ Invocation parse(int argc, char** argv) {
             o.given.push_back(arg);
             if (arg != "--hostile" && arg != "--strict") o.given.push_back(argv[k]);
         }
+        if (!arg.empty() && arg[0] == '-' && !belongs_to_batch(arg)) o.arguments.insert(o.arguments.end(), argv + first, argv + k + 1);
     }
     for (++k; k < argc; ++k) o.command.push_back(argv[k]);
     check_limits(o);
@@ -222,8 +258,12 @@ Invocation parse(int argc, char** argv) {
             throw Fatal(option + " checks the solutions in its folder: no deliverable and no command with it");
         if (!o.input_file.empty()) throw Fatal("--input names one input of one deliverable: not with " + option);
         check_folder_given(option, in.all.empty() ? in.all_learners : in.all);
+        if (!in.jobs_given) in.batch.jobs = processor_count();
         return in;
     }
+    if (!in.batch.reports.empty() || in.jobs_given || (!o.python.empty() && in.batch_job.empty()))
+        throw Fatal(std::string(!in.batch.reports.empty() ? "--reports" : in.jobs_given ? "-j" : "--python") +
+                    " belongs to --all and --all-learners; a single check runs the command given");
     if (o.deliverable.empty()) throw Fatal("no deliverable named (see --help)");
     if (!find_exercise(o.deliverable))
         throw Fatal("unknown deliverable " + o.deliverable + "; the deliverables are " + deliverable_names());
@@ -286,11 +326,12 @@ int main(int argc, char** argv) {
     argv = utf8_argv.data();
     try {
         Invocation in = parse(argc, argv);
-        in.options.invoked = argv[0];
+        in.options.invoked = in.invoked.empty() ? argv[0] : in.invoked;
         in.options.self = own_path(argv[0]);
+        if (!in.batch_job.empty()) return run_batch_job(in.options, in.batch_job);
         const ReportFiles files(in.reports);
-        if (!in.all.empty()) return check_folder(in.options, in.all, files);
-        if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, files);
+        if (!in.all.empty()) return check_folder(in.options, in.all, files, in.batch);
+        if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, files, in.batch);
         return check_single(in, files);
     } catch (const Interrupted&) {
         std::cout.flush();

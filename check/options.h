@@ -42,10 +42,16 @@ struct Options {
     bool time_factor_given = false;
     bool strict = false;    // --strict: a presentation error is a wrong answer
     std::string trace_out;  // --trace-out: the folder for both traces and the input reported
+    // --python: the interpreter of the .py solutions of a folder or a class; empty: the
+    // system's own (python_command(): python3; on Windows py -3 or python).
+    std::string python;
     std::vector<std::string> command;
     std::vector<std::string> given;  // the options as given, for the replay command
     std::string invoked;  // this program as it was called, the first word of the replay command
     std::string self;     // this program's own path: the collection's programs stand beside it
+    // The options as given that each check of a folder or a class repeats (all but those
+    // of the whole batch: its folder, report files and -j), for a check run as a job of its own.
+    std::vector<std::string> arguments;
 };
 
 // A decimal number of at most 20 digits that fits in 64 bits.

@@ -2,7 +2,9 @@
 // is too slow only where it takes more than `factor` times the collection's
 // program on the same input (default 10, for compiled solutions) and more than
 // kMargin beyond the learner's own start-up (measured on an empty run), both on
-// a first run and on a second that confirms it. The times compared are
+// a first run and on a second that confirms it. The collection's time is that of
+// its run on the same input right before the learner's (Judge), in the same check:
+// where checks run side by side (-j), both runs meet the same load. The times compared are
 // processor times where the system gives them, else wall times for both. The
 // time limit stays a backstop: a run stopped by it counts as taking the whole limit.
 

@@ -1361,6 +1361,267 @@ TEST(ExerciseCheckFolder, AClassGetsASummaryPerLearnerAndReportFilesThatReadersR
     std::filesystem::remove_all(folder);
 }
 
+// Removes every input file that the reports in `text` name.
+void remove_inputs(const std::string& text) {
+    const std::string key = "input written to ";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+        std::remove(field(text.substr(at), key).c_str());
+}
+
+// The text of a run with what differs from one run to the next made one: times,
+// memory figures, the names of temporary files, and the widths they set.
+std::string without_figures(const std::string& text) {
+    static const std::regex figures(
+        R"(([0-9]+\.[0-9]+|\?) (s|MiB)\b|[0-9]+ MiB|time="[0-9.]+"|exercise_check-[a-z_]+-[A-Za-z0-9]{6})");
+    static const std::regex spaces(" +");
+    return std::regex_replace(std::regex_replace(text, figures, "#"), spaces, " ");
+}
+
+// A teacher's run: the report of every solution not accepted, under its learner's
+// name, or with --reports a file per solution checked and none on standard output.
+TEST(ExerciseCheckFolder, EveryReportNotAcceptedIsPrintedOrWritten) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("check_reports_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    make_folder(folder / "class" / "alice", {{"tie_ranks", kBin + "/tie_ranks"},
+                                             {"activity_pick", kSolutions + "/faulty_activity_pick"}});
+    make_folder(folder / "class" / "bob", {{"quirky_add", kSolutions + "/exit_3_quirky_add"}});
+    const std::string class_folder = (folder / "class").string();
+
+    const CheckRun printed = check({"--all-learners", class_folder, "--cases", "20", "-j", "2"});
+    EXPECT_EQ(printed.status, 1) << printed.out << printed.err;
+    const std::size_t alice =
+        printed.out.find("\nalice, activity_pick:\nexercise_check: activity_pick: wrong answer: ");
+    const std::size_t bob =
+        printed.out.find("\nbob, quirky_add:\nexercise_check: quirky_add: runtime error (exit status 3)");
+    ASSERT_NE(alice, std::string::npos) << printed.out;
+    ASSERT_NE(bob, std::string::npos) << printed.out;
+    // Each under its learner's table, and no report of an accepted solution.
+    EXPECT_LT(printed.out.find("learner alice: "), alice);
+    EXPECT_LT(alice, printed.out.find("learner bob: "));
+    EXPECT_LT(printed.out.find("learner bob: "), bob);
+    EXPECT_EQ(printed.out.find("tie_ranks: accepted"), std::string::npos) << printed.out;
+    remove_inputs(printed.out);
+
+    const std::filesystem::path reports = folder / "reports";
+    const CheckRun written =
+        check({"--all-learners", class_folder, "--cases", "20", "-j", "2", "--reports", reports.string()});
+    EXPECT_EQ(written.status, 1) << written.out << written.err;
+    EXPECT_EQ(written.out.find("wrong answer: its output differs"), std::string::npos) << written.out;
+    EXPECT_NE(written.out.find("reports: 2 files in " + (reports / "alice").string() +
+                               "; not accepted: activity_pick.txt\n"),
+              std::string::npos)
+        << written.out;
+    const std::string wrong = file_text((reports / "alice" / "activity_pick.txt").string());
+    const std::size_t report_at = alice + std::string("\nalice, activity_pick:\n").size();
+    EXPECT_EQ(without_figures(wrong),
+              without_figures(printed.out.substr(report_at, printed.out.find("\nlearner bob: ") - report_at)))
+        << "the file holds the report as printed";
+    EXPECT_NE(file_text((reports / "alice" / "tie_ranks.txt").string()).find("tie_ranks: accepted: 20 inputs"),
+              std::string::npos);
+    EXPECT_EQ(file_text((reports / "bob" / "quirky_add.txt").string())
+                  .rfind("exercise_check: quirky_add: runtime error (exit status 3)", 0),
+              0u);
+    EXPECT_FALSE(std::filesystem::exists(reports / "bob" / "tie_ranks.txt")) << "a report of no solution";
+    remove_inputs(wrong);
+    remove_inputs(file_text((reports / "bob" / "quirky_add.txt").string()));
+
+    // One learner's folder, in the checker's own process (-j 1): DIR/<deliverable>.txt.
+    const std::filesystem::path one = folder / "one";
+    const CheckRun alone =
+        check({"--all", (folder / "class" / "alice").string(), "--cases", "20", "-j", "1", "--reports", one.string()});
+    EXPECT_EQ(alone.status, 1) << alone.out << alone.err;
+    const std::string again = file_text((one / "activity_pick.txt").string());
+    EXPECT_EQ(without_figures(again), without_figures(wrong));
+    remove_inputs(again);
+    std::filesystem::remove_all(folder);
+}
+
+// --python names the interpreter of the .py solutions, which the summary names
+// with its version; one that cannot be one is a usage error before any run.
+TEST(ExerciseCheckFolder, PythonSolutionsRunWithTheInterpreterNamed) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("check_python_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    make_folder(folder / "learner", {{"quirky_add.py", kSolutionSources + "/quirky_add.py"}});
+    // An interpreter that notes each start before it hands over to Debian's.
+    const std::string log = (folder / "started.txt").string(), wrapper = (folder / "python").string();
+    std::ofstream(wrapper) << "#!/bin/sh\necho started >> " << log << "\nexec /usr/bin/python3 \"$@\"\n";
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    const std::string learner = (folder / "learner").string();
+    const CheckRun r = check({"--all", learner, "--cases", "10", "-j", "2", "--python", wrapper});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("1 accepted; the .py ones ran with " + wrapper + " (Python 3."), std::string::npos) << r.out;
+    // The version, then the ten cases, and the traced reruns of the edge cases.
+    EXPECT_GE(token_count(file_text(log)), 11u);
+
+    struct Row {
+        std::string python, message;
+    };
+    const std::vector<Row> rows = {
+        {"/no/such/python3", "--python /no/such/python3: does not exist"},
+        {folder.string(), "--python " + folder.string() + ": is a folder"},
+        {log, "--python " + log + ": is not executable"},
+        {"/bin/true", "--python /bin/true: is not a Python 3 interpreter (/bin/true --version says"},
+        {"no-such-python-on-the-path", "--python no-such-python-on-the-path: does not exist or cannot be started"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.python);
+        const CheckRun bad = check({"--all", learner, "--python", row.python});
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_EQ(bad.out, "");
+        EXPECT_EQ(bad.err.rfind("exercise_check: " + row.message, 0), 0u) << bad.err;
+        EXPECT_EQ(bad.err.find('\n'), bad.err.size() - 1) << "more than one line: " << bad.err;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// -j 1 runs each check in the checker's own process, -j 4 as jobs of their own:
+// four learners of right, wrong and missing solutions get the same tables,
+// reports, JUnit and JSON either way, the times and memory figures aside.
+TEST(ExerciseCheckFolder, AClassOnFourCoresIsJudgedAsOnOne) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("check_cores_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    make_folder(folder / "class" / "ann", {{"tie_ranks", kBin + "/tie_ranks"},
+                                           {"activity_pick", kSolutions + "/faulty_activity_pick"},
+                                           {"quirky_add.py", kSolutionSources + "/quirky_add.py"}});
+    make_folder(folder / "class" / "ben", {{"tie_ranks", kSolutions + "/faulty_tie_ranks"},
+                                           {"char_overlap", kSolutions + "/solution_char_overlap"},
+                                           {"job_deadlines", ""}});
+    make_folder(folder / "class" / "cy", {{"quirky_add", kSolutions + "/debug_switch_quirky_add"},
+                                          {"fraction_fill", kSolutions + "/faulty_fraction_fill"},
+                                          {"job_deadlines", kSolutions + "/faulty_job_deadlines"}});
+    make_folder(folder / "class" / "dee", {{"quirky_add", kSolutions + "/exit_3_quirky_add"},
+                                           {"job_deadlines", kSolutions + "/reordered_job_deadlines"},
+                                           {"char_overlap", kSolutions + "/faulty_char_overlap"}});
+    struct Run {
+        CheckRun r;
+        std::string junit, json;
+    };
+    std::map<std::string, Run> runs;
+    for (const std::string jobs : {"1", "4"}) {
+        const std::string junit = (folder / ("junit" + jobs + ".xml")).string();
+        const std::string json = (folder / ("results" + jobs + ".json")).string();
+        const CheckRun r = check({"--all-learners", (folder / "class").string(), "--cases", "20", "-j", jobs,
+                                  "--junit", junit, "--json", json});
+        runs[jobs] = {r, file_text(junit), file_text(json)};
+        remove_inputs(r.out);
+    }
+    const Run &one = runs["1"], &four = runs["4"];
+    EXPECT_EQ(one.r.status, 1) << one.r.out << one.r.err;
+    EXPECT_EQ(four.r.status, one.r.status);
+    EXPECT_EQ(without_figures(four.r.out), without_figures(one.r.out));
+    EXPECT_EQ(without_figures(four.junit), without_figures(one.junit));
+    EXPECT_EQ(without_figures(four.json), without_figures(one.json));
+    // The verdicts themselves, so that the same fault in both is no agreement.
+    std::istringstream last(one.r.out.substr(one.r.out.find("the class: 4 learners")));
+    std::map<std::string, std::string> codes;
+    for (std::string line; std::getline(last, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.size() == 24) codes[w[0]] = w[1] + " " + w[2 + 10] + w[2 + 11] + w[2 + 12] + w[2 + 16] + w[2 + 17] +
+                                          w[2 + 21];
+    }
+    // job_deadlines, fraction_fill, activity_pick, quirky_add, tie_ranks, char_overlap
+    EXPECT_EQ(codes["ann"], "2/22 --WAACAC-") << one.r.out;
+    EXPECT_EQ(codes["ben"], "1/22 NX---PEAC") << one.r.out;
+    EXPECT_EQ(codes["cy"], "0/22 WAWA-RE--") << one.r.out;
+    EXPECT_EQ(codes["dee"], "2/22 AC--RE-AC") << one.r.out;
+    // Progress: every one of the 88 entries once, the time left estimated.
+    for (const std::string& err : {one.r.err, four.r.err}) {
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 88) << err;
+        for (int k = 1; k <= 88; ++k)
+            EXPECT_NE(err.find("exercise_check: [" + std::to_string(k) + "/88] "), std::string::npos) << k;
+        EXPECT_NE(err.find(" left\n"), std::string::npos) << err;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The README's loop for --all, run as written: it compiles a solution with trace
+// points (the header's folder and the deliverable it traces given), says which
+// file does not compile, and the folder is then checked.
+TEST(ExerciseCheckFolder, TheReadmeLoopCompilesSolutionsWithTheirTracePoints) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    const std::string root = kSolutionSources + "/../..";
+    const Outcome compiler = run_command({"g++", "--version"}, "", wall_limit(60s, 1 << 20));
+    if (compiler.exit_status != 0) GTEST_SKIP() << "the README's loop needs g++";
+    const std::string readme = file_text(root + "/README.md");
+    const std::size_t at = readme.find("\nfor f in DIR/*.cpp; do ");
+    ASSERT_NE(at, std::string::npos);
+    std::string loop = readme.substr(at + 1, readme.find('\n', at + 1) - at - 1);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("check_loop_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (std::size_t k = loop.find("DIR"); k != std::string::npos; k = loop.find("DIR", k))
+        loop.replace(k, 3, folder.string());
+    std::filesystem::copy_file(root + "/tests/learner_trace/lcs.cpp", folder / "subsequence_menu.cpp");
+    std::ofstream(folder / "tie_ranks.cpp") << "int main() { return }\n";
+    const Outcome compiled = run_command({"/bin/sh", "-c", "cd " + root + " && " + loop}, "", wall_limit(300s, 1 << 20));
+    EXPECT_EQ(compiled.out, (folder / "tie_ranks.cpp").string() + " does not compile\n") << compiled.err;
+    // Its trace points are in: a run writes its steps.
+    const std::string steps = (folder / "steps.txt").string();
+    const Outcome traced = run_command({(folder / "subsequence_menu").string()}, "ab\nb\n2\n", wall_limit(60s, 1 << 20),
+                                       {{"EXERCISE_TRACE_FILE", steps}});
+    EXPECT_EQ(traced.exit_status, 0) << traced.err;
+    EXPECT_NE(file_text(steps).find("subsequence_menu"), std::string::npos) << file_text(steps);
+    const CheckRun r = check({"--all", folder.string(), "--cases", "20", "-j", "1"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(": 1 of 22 deliverables with a solution, 1 accepted"), std::string::npos) << r.out;
+    std::filesystem::remove_all(folder);
+}
+
+// SIGTERM to a class checked by jobs reaches every job: each ends its run and
+// all it started, and the checker then ends by the same signal.
+TEST(ExerciseCheckFolder, NoProcessOutlivesAnInterruptedClass) {
+#if !defined(__linux__)
+    GTEST_SKIP() << "a child in a session of its own is found through the subreaper of Linux only";
+#endif
+    SKIP_UNLESS_LIMIT_TESTS();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("check_stopped_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    const std::string pids = (folder / "pids").string();
+    for (const std::string learner : {"ann", "ben"}) {
+        std::filesystem::create_directories(folder / "class" / learner);
+        const std::vector<std::string> command = leaving_children(pids, "exec sleep 30");
+        const std::string script = (folder / "class" / learner / "fibonacci_menu").string();
+        std::ofstream(script) << "#!/bin/sh\n" << command[2] << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+    std::vector<std::string> argv = {kCheck, "--all-learners", (folder / "class").string(), "--no-scale",
+                                     "--time-limit", "60", "-j", "2"};
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    const pid_t checker = fork();
+    if (checker == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    ASSERT_GT(checker, 0);
+    // Both learners' runs under way, each with its two children.
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (token_count(file_text(pids)) < 4 && std::chrono::steady_clock::now() < until) usleep(20000);
+    EXPECT_GE(token_count(file_text(pids)), 4u);
+    kill(checker, SIGTERM);
+    int status = 0;
+    waitpid(checker, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    expect_every_child_ended(pids);
+    std::filesystem::remove_all(folder);
+}
+
 // Whatever bytes reach a report (a learner's output, a folder's name), the
 // report files hold valid UTF-8, and XML only what XML can hold; JSON, read
 // back, holds the valid UTF-8 text.
@@ -1458,6 +1719,11 @@ TEST(ExerciseCheck, UsageErrorsEndWithStatus2AndOneLine) {
         {{"--all-learners", "/tmp", "--prairielearn", "results.json"},
          "--prairielearn writes the results of one submission: not with --all-learners"},
         {{"--all", "/tmp", "--points", "/no/such/points"}, "--points /no/such/points: cannot be opened"},
+        {{"--all", "/tmp", "--reports", "/proc/reports"}, "cannot make the folder of --reports /proc/reports: "},
+        {{"--all", "/tmp", "-j", "0"}, "-j takes a count of checks at once from 1 to 4096"},
+        {{"tie_ranks", "-j", "2", "--", program}, "-j belongs to --all and --all-learners"},
+        {{"tie_ranks", "--reports", "/tmp", "--", program}, "--reports belongs to --all and --all-learners"},
+        {{"tie_ranks", "--python", "python3", "--", program}, "--python belongs to --all and --all-learners"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);

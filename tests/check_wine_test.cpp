@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +185,30 @@ TEST(ExerciseCheckWindows, AFolderNamedBeyondAsciiWorks) {
     const CheckRun wrong = check(with({"tie_ranks"}, {solution}), checker);
     EXPECT_EQ(wrong.status, 1) << wrong.out << wrong.err;
     EXPECT_NE(field(wrong.out, "replay: ").find(" -- \"" + solution + "\""), std::string::npos) << wrong.out;
+    fs::remove_all(folder);
+}
+
+// A class checked by jobs side by side (-j 2, each job exercise_check.exe started
+// again) gets the tables and reports of the checks in the checker's own process.
+TEST(ExerciseCheckWindows, AClassOnTwoCoresIsJudgedAsOnOne) {
+    SKIP_UNLESS_FULL();
+    const fs::path folder = fresh_folder("check_class");
+    fs::create_directories(folder / "ann");
+    fs::create_directories(folder / "ben");
+    fs::copy_file(kBin + "/tie_ranks.exe", folder / "ann" / "tie_ranks.exe");
+    fs::copy_file(kSolutions + "/faulty_tie_ranks.exe", folder / "ben" / "tie_ranks.exe");
+    std::string tables[2];
+    for (int k = 0; k < 2; ++k) {
+        const CheckRun r = check({"--all-learners", windows_path(folder.string()), "--cases", "20", "--no-scale",
+                                  "-j", k == 0 ? "1" : "2"});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("ben, tie_ranks:"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("first difference: line 1, column 2: expected '\\t', got '\\r'"), std::string::npos)
+            << r.out;
+        tables[k] = r.out.substr(std::min(r.out.size(), r.out.find("the class: 2 learners")));
+    }
+    EXPECT_NE(tables[0], "");
+    EXPECT_EQ(tables[1], tables[0]);
     fs::remove_all(folder);
 }
 

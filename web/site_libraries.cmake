@@ -6,6 +6,12 @@
 # d3-force lays out the graphs; d3-dispatch, d3-quadtree and d3-timer are the
 # parts of it that it loads as globals of their own. d3-hierarchy lays out the
 # call trees.
+#
+# CodeMirror, the editor a learner writes a solution in (web/editor.js), has no
+# browser bundle of its own: esbuild, a devDependency, bundles the parts of it
+# that web/codemirror/entry.js names into one ES module,
+# site/vendor/codemirror/editor-bundle.js, with the licences of the packages in
+# it beside it (web/codemirror/bundle.mjs).
 
 set(site_libraries d3-dispatch d3-quadtree d3-timer d3-force d3-hierarchy)
 
@@ -15,7 +21,7 @@ set(site_libraries d3-dispatch d3-quadtree d3-timer d3-force d3-hierarchy)
 # its place, and the rest of the page works.
 option(SITE_LIBRARIES "Bundle the practice site's libraries from web/node_modules (npm ci in web/ at configure time)" ON)
 if(NOT SITE_LIBRARIES)
-  message(STATUS "site libraries: off (-DSITE_LIBRARIES=OFF): the graph views say which library they lack")
+  message(STATUS "site libraries: off (-DSITE_LIBRARIES=OFF): the graph views say which library they lack, the code editor is a plain text box")
   add_custom_target(site_libraries ALL
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${site}/vendor
     COMMENT "Site without libraries: no ${site}/vendor"
@@ -42,12 +48,28 @@ foreach(library ${site_libraries})
        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dir}/dist/${library}.min.js ${dir}/LICENSE
                ${site}/vendor/${library}/)
 endforeach()
+set(editor_bundle)
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/node_modules/esbuild/package.json
+   AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/node_modules/@codemirror/view/package.json)
+  find_program(NODE_EXECUTABLE NAMES node nodejs REQUIRED)
+  set(editor_bundle ${site}/vendor/codemirror/editor-bundle.js)
+  add_custom_command(
+    OUTPUT ${editor_bundle} ${site}/vendor/codemirror/LICENSE
+    COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/codemirror/bundle.mjs ${site}/vendor/codemirror
+    DEPENDS codemirror/entry.js codemirror/bundle.mjs ${CMAKE_CURRENT_SOURCE_DIR}/package-lock.json
+            ${CMAKE_CURRENT_SOURCE_DIR}/node_modules/.package-lock.json
+    COMMENT "Code editor bundle in ${site}/vendor/codemirror"
+    VERBATIM)
+else()
+  list(APPEND libraries_missing "CodeMirror and esbuild")
+endif()
+
 if(libraries_missing)
   list(JOIN libraries_missing ", " libraries_missing)
   if("$ENV{CI}" STREQUAL "true")
     message(FATAL_ERROR "site libraries: ${libraries_missing} missing (npm ci in web/)")
   endif()
-  message(WARNING "site libraries: ${libraries_missing} missing (npm ci in web/): the graph and call-tree views will not load")
+  message(WARNING "site libraries: ${libraries_missing} missing (npm ci in web/): the views and the editor that need them will not load")
 endif()
 
 add_custom_command(
@@ -57,4 +79,4 @@ add_custom_command(
   DEPENDS ${library_files} ${CMAKE_CURRENT_SOURCE_DIR}/package-lock.json
   COMMENT "Site libraries in ${site}/vendor"
   VERBATIM)
-add_custom_target(site_libraries ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/site_libraries.stamp)
+add_custom_target(site_libraries ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/site_libraries.stamp ${editor_bundle})

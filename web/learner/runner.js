@@ -48,6 +48,7 @@ import { startWorker, exists } from './host.js';
 
 const DEFAULT_OUTPUT_CAP = 16 << 20;
 const CUT_GRACE_MS = 250;  // how long a program past the output cap may take to end
+const COMPILE_LIMIT_MS = 60000;  // a compile that takes longer is ended
 
 const RUNTIMES = {
   python: {
@@ -241,11 +242,77 @@ class PythonRunner extends Runner {
 }
 
 class CppRunner extends Runner {
-  readyToRun() {
-    return false;
+  constructor(root) {
+    super(root);
+    this.compiler = null;  // the compiler's session, kept across compiles
+    this.compilerStarting = null;
+    this.program = null;   // { wasm, deliverable } as last compiled
   }
 
-  async prepare() {
-    return { ok: false, message: 'C++ is not available yet' };
+  async compilerSession() {
+    if (this.closed) throw new Error('the runner is closed');
+    if (this.compilerStarting) return this.compilerStarting;
+    if (this.compiler && !this.compiler.ended) return this.compiler;
+    this.compilerStarting = (async () => {
+      const session = await Session.start(new URL('./cpp_worker.js', import.meta.url));
+      this.compiler = session;
+      const loaded = await session.request({ kind: 'load', siteRoot: this.root.href });
+      if (loaded.ended) throw new Error(loaded.ended === 'stopped' ? 'stopped' : `the compiler ${loaded.ended}`);
+      if (!loaded.ok) throw new Error(`the compiler did not load: ${loaded.message}`);
+      this.loadMs = loaded.ms;
+      return session;
+    })().finally(() => { this.compilerStarting = null; });
+    return this.compilerStarting;
+  }
+
+  async prepare(source, deliverable) {
+    this.program = null;
+    this.session?.end('stopped');  // the run worker holds the module of the program before
+    let compiler;
+    try {
+      compiler = await this.compilerSession();
+    } catch (error) {
+      return { ok: false, message: error.message };
+    }
+    // A compile that runs away (a template without end) is ended with its worker.
+    const timer = setTimeout(() => compiler.end('timeout'), COMPILE_LIMIT_MS);
+    const answer = await compiler.request({ kind: 'compile', source: String(source), deliverable });
+    clearTimeout(timer);
+    if (answer.ended) {
+      return { ok: false, message: answer.ended === 'timeout'
+        ? `the compile did not end within ${COMPILE_LIMIT_MS / 1000} s` : answer.ended };
+    }
+    this.compileMs = answer.ms;
+    if (!answer.ok) return { ok: false, message: answer.message };
+    this.program = { wasm: new Uint8Array(answer.wasm), deliverable };
+    return { ok: true };
+  }
+
+  async startWorker() {
+    const session = await Session.start(new URL('./wasi_worker.js', import.meta.url));
+    this.session = session;
+    const { wasm, deliverable } = this.program;
+    const loaded = await session.request({ kind: 'load', siteRoot: this.root.href, wasm: wasm.slice(), deliverable });
+    if (loaded.ended) throw new Error(loaded.ended === 'stopped' ? 'stopped' : `the program's worker ${loaded.ended}`);
+    if (!loaded.ok) throw new Error(`the program did not load: ${loaded.message}`);
+    return session;
+  }
+
+  readyToRun() {
+    return this.program !== null;
+  }
+
+  runMessage(input, outputCap, traced) {
+    return { kind: 'run', input: input.buffer, outputCap, traced: Boolean(traced) };
+  }
+
+  stop() {
+    super.stop();
+    this.compiler?.end('stopped');
+  }
+
+  close() {
+    super.close();
+    this.compiler?.end('stopped');
   }
 }

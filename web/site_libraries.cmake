@@ -104,6 +104,26 @@ site_runtime(SITE_COMPILER browser_wasi_shim @bjorn3/browser_wasi_shim LICENSE-M
              dist/index.js dist/wasi.js dist/wasi_defs.js dist/fd.js dist/fs_mem.js dist/fs_opfs.js dist/debug.js
              dist/strace.js LICENSE-APACHE)
 
+# The support of a throw in a learner's C++ (web/learner/throw.cpp), compiled
+# once here by the bundled compiler into site/learner/throw.o: the compiler's
+# worker would otherwise compile it before a learner's first program.
+if(SITE_COMPILER AND NOT libraries_missing)
+  find_program(NODE_EXECUTABLE NAMES node nodejs)
+  if(NODE_EXECUTABLE)
+    set(clang_bundle ${CMAKE_CURRENT_SOURCE_DIR}/node_modules/@yowasp/clang/gen/bundle.js)
+    add_custom_command(
+      OUTPUT ${site}/learner/throw.o
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/learner
+      COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/learner/compile_throw.mjs ${clang_bundle}
+              ${CMAKE_CURRENT_SOURCE_DIR}/learner/throw.cpp ${site}/learner/throw.o
+      DEPENDS learner/throw.cpp learner/compile_throw.mjs learner/throw_command.js ${clang_bundle}
+              ${CMAKE_CURRENT_SOURCE_DIR}/package-lock.json
+      COMMENT "The support of a learner's throw, ${site}/learner/throw.o"
+      VERBATIM)
+    add_custom_target(site_learner_throw ALL DEPENDS ${site}/learner/throw.o)
+  endif()
+endif()
+
 if(libraries_missing)
   list(JOIN libraries_missing ", " libraries_missing)
   if("$ENV{CI}" STREQUAL "true")

@@ -6,14 +6,15 @@
 //
 // The compiler's C++ library is built without exceptions, so a learner's
 // throw would not link. Compiled with exceptions on and the two functions a
-// throw calls supplied here, a try/throw compiles, and each throw ends the
-// run, naming what was thrown: a catch never runs.
+// throw calls linked in (throw.cpp), a try/throw compiles, and each throw ends
+// the run, naming what was thrown: a catch never runs.
 //
 // Requests (each answered by one message of the same kind, with `ok`):
 //   { kind: 'load', siteRoot }                     the compiler, the trace header
 //   { kind: 'compile', source, deliverable }       → { wasm } or { message }: the
 //                                                  compiler's errors with their lines
 import { workerPort, readBytes } from './host.js';
+import { THROW_COMMAND } from './throw_command.js';
 
 const DIAGNOSTIC_BYTES = 64 * 1024;  // compiler output kept for the message
 
@@ -21,61 +22,6 @@ const DIAGNOSTIC_BYTES = 64 * 1024;  // compiler output kept for the message
 // the stack a native program gets, placed first so that running past it traps.
 const LINK = ['-Wl,--stack-first', '-Wl,-z,stack-size=8388608', '-Wl,--max-memory=1073741824'];
 
-// The throw of a learner's program: a line to standard error and a call into
-// the runner (exercise.thrown), which ends the run there. The thrown object's
-// what() is told for the standard exceptions, its type for every one.
-const THROW = String.raw`
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <functional>
-#include <ios>
-#include <new>
-#include <optional>
-#include <stdexcept>
-#include <string>
-#include <system_error>
-#include <typeinfo>
-#include <variant>
-#include <cxxabi.h>
-
-extern "C" __attribute__((import_module("exercise"), import_name("thrown")))
-void exercise_thrown(const char* text, std::size_t length, int out_of_memory);
-
-extern "C" void* __cxa_allocate_exception(std::size_t size) noexcept {
-    return std::malloc(size != 0 ? size : 1);
-}
-
-template <typename T>
-static bool what_of(const std::type_info* type, void* object, const char*& what) {
-    if (*type != typeid(T)) return false;
-    what = static_cast<const std::exception*>(static_cast<T*>(object))->what();
-    return true;
-}
-
-extern "C" void __cxa_throw(void* object, std::type_info* type, void* (*)(void*)) {
-    const char* what = nullptr;
-    what_of<std::exception>(type, object, what) || what_of<std::logic_error>(type, object, what) ||
-        what_of<std::runtime_error>(type, object, what) || what_of<std::out_of_range>(type, object, what) ||
-        what_of<std::invalid_argument>(type, object, what) || what_of<std::length_error>(type, object, what) ||
-        what_of<std::domain_error>(type, object, what) || what_of<std::range_error>(type, object, what) ||
-        what_of<std::overflow_error>(type, object, what) || what_of<std::underflow_error>(type, object, what) ||
-        what_of<std::bad_alloc>(type, object, what) || what_of<std::bad_array_new_length>(type, object, what) ||
-        what_of<std::bad_cast>(type, object, what) || what_of<std::bad_typeid>(type, object, what) ||
-        what_of<std::bad_function_call>(type, object, what) || what_of<std::bad_optional_access>(type, object, what) ||
-        what_of<std::bad_variant_access>(type, object, what) || what_of<std::system_error>(type, object, what) ||
-        what_of<std::ios_base::failure>(type, object, what);
-    int status = 0;
-    char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-    std::string text = status == 0 && name != nullptr ? name : type->name();
-    if (what != nullptr) text += std::string(": ") + what;
-    std::fprintf(stderr, "an exception was thrown: %s\n", text.c_str());
-    std::fflush(stderr);
-    exercise_thrown(text.data(), text.size(), *type == typeid(std::bad_alloc) ? 1 : 0);
-    std::abort();
-}
-`;
 
 const port = await workerPort();
 let runClang = null;
@@ -98,13 +44,17 @@ async function load(siteRoot) {
   await runClang(null, {}, { fetchProgress: () => {} });  // the toolchain's files, fetched quietly
   const header = await readBytes(new URL('include/exercise/trace.h', siteRoot));
   traceHeader = header ? new TextDecoder().decode(header) : '';
+  // The support of a throw (throw.cpp), compiled by the site's build; compiled
+  // here where the build left it out.
+  throwObject = await readBytes(new URL('learner/throw.o', siteRoot));
+  if (throwObject) return;
+  const source = await readBytes(new URL('learner/throw.cpp', siteRoot));
+  if (!source) throw new Error('learner/throw.cpp is missing from the site');
   const diagnostics = [];
   try {
-    const files = await runClang(['clang++', '-std=c++17', '-O2', '-c', 'throw.cpp', '-o', 'throw.o'],
-      { 'throw.cpp': THROW }, clangOptions(diagnostics));
-    throwObject = files['throw.o'];
+    throwObject = (await runClang(THROW_COMMAND, { 'throw.cpp': source }, { ...clangOptions(diagnostics), decodeASCII: false }))['throw.o'];
   } catch (error) {
-    throw new Error(`the compiler did not build its own support code: ${diagnostics.join('') || error.message}`);
+    throw new Error(`the compiler did not build learner/throw.cpp: ${diagnostics.join('') || error.message}`);
   }
 }
 

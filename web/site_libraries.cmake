@@ -53,9 +53,10 @@ endforeach()
 
 # site_runtime(<option> <vendor folder> <package> <licence file or "-"> <files...>):
 # the files of web/node_modules/<package>/ that a runtime needs, into
-# site/vendor/<vendor folder>/ with the package's licence. A package that ships
-# no licence text gets LICENSE written from its package.json, naming its
-# licence and version. With the option OFF, the folder is removed from the site.
+# site/vendor/<vendor folder>/, with the package's licence file as LICENSE. A
+# package that ships no licence text gets LICENSE written from its
+# package.json, naming its licence and version. With the option OFF, the
+# folder is removed from the site.
 function(site_runtime option folder package licence)
   set(destination ${site}/vendor/${folder})
   if(NOT ${option})
@@ -89,7 +90,8 @@ function(site_runtime option folder package licence)
   list(APPEND library_files ${sources} ${licence_file})
   list(APPEND library_copies
        COMMAND ${CMAKE_COMMAND} -E make_directory ${destination}
-       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sources} ${licence_file} ${destination}/)
+       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sources} ${destination}/
+       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${licence_file} ${destination}/LICENSE)
   set(library_files ${library_files} PARENT_SCOPE)
   set(library_copies ${library_copies} PARENT_SCOPE)
 endfunction()
@@ -100,6 +102,8 @@ site_runtime(SITE_PYTHON pyodide pyodide -
 site_runtime(SITE_COMPILER clang @yowasp/clang -
              gen/bundle.js gen/llvm-resources.tar gen/llvm.core.wasm gen/llvm.core2.wasm gen/llvm.core3.wasm
              gen/llvm.core4.wasm)
+# The shim is under MIT or Apache-2.0, at the user's choice: LICENSE is the MIT
+# text, the Apache one stands beside it.
 site_runtime(SITE_COMPILER browser_wasi_shim @bjorn3/browser_wasi_shim LICENSE-MIT
              dist/index.js dist/wasi.js dist/wasi_defs.js dist/fd.js dist/fs_mem.js dist/fs_opfs.js dist/debug.js
              dist/strace.js LICENSE-APACHE)

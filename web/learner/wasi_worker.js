@@ -100,7 +100,7 @@ async function run(input, outputCap, traced) {
   let status = -1, runtimeError = null, memoryExceeded = false;
   const started = performance.now();
   try {
-    status = wasi.start(instance);
+    status = wasi.start(instance) & 0xFF;  // as a native exit status keeps its low byte
   } catch (error) {
     if (cut) {
       status = -1;

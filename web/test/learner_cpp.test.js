@@ -54,6 +54,10 @@ int main() {
     if (first == "spin")
         for (volatile int k = 0;; ++k) {}
     if (first == "exit") return std::stoi(second);
+    if (first == "hoard") {
+        std::vector<std::vector<char>> hoard;
+        for (;;) hoard.emplace_back(std::size_t{1} << 26);
+    }
     const int n = static_cast<int>(first.size()), m = static_cast<int>(second.size());
     if (first == second) {
         std::cout << "The strings are same so length of longest subsequence string is: " << n << std::endl;
@@ -108,8 +112,9 @@ test('a learner\'s C++ in the page\'s runtime', { skip: missing }, async (t) => 
     }
   });
 
-  await t.test('a throw ends the run as a runtime error naming what was thrown; its catch never runs', async () => {
+  await t.test('a throw ends the run as a runtime error naming what was thrown (its catch never runs); exit statuses; memory', async () => {
     const thrown = await runner.run(bytes('throw x'), LIMITS);
+    assert.equal(thrown.memoryExceeded, false);
     assert.equal(thrown.runtimeError, 'an exception was thrown: std::out_of_range: no such cell');
     assert.notEqual(thrown.status, 0);
     assert.doesNotMatch(latin1(thrown.stdout), /caught/);
@@ -117,8 +122,13 @@ test('a learner\'s C++ in the page\'s runtime', { skip: missing }, async (t) => 
     // One thrown from inside the compiler's own library reads the same.
     const library = await runner.run(bytes('exit x'), LIMITS);
     assert.equal(library.runtimeError, 'an exception was thrown: std::invalid_argument: stoi: no conversion');
-    const exited = await runner.run(bytes('exit 7'), LIMITS);
-    assert.deepEqual([exited.status, exited.runtimeError], [7, null]);
+    for (const [code, status] of [['7', 7], ['263', 7]]) {
+      const exited = await runner.run(bytes(`exit ${code}`), LIMITS);
+      assert.deepEqual([exited.status, exited.runtimeError, exited.memoryExceeded], [status, null, false]);
+    }
+    // Memory runs out at the module's 1 GiB: the allocation's bad_alloc is memory exceeded.
+    const hoard = await runner.run(bytes('hoard x'), LIMITS);
+    assert.deepEqual([hoard.memoryExceeded, hoard.runtimeError], [true, null]);
   });
 
   await t.test('output past the cap ends the run', async () => {

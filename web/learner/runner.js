@@ -16,8 +16,9 @@
 // message being the compiler's errors with their lines.
 //
 // run() runs the prepared program once on the bytes of its standard input:
-//   status          the exit status; -1 when it did not end by itself (time
-//                   limit, output cap, Stop);
+//   status          the exit status (its low byte, as natively); -1 when it
+//                   did not end by itself (time limit, output cap, Stop); for
+//                   C++ 134, as a native abort, when it trapped or threw;
 //   stdout          what it wrote to standard output, at most outputCap bytes;
 //   stderr          the first 16 KiB of standard error, as text (a Python
 //                   traceback ends there as python3 prints it);
@@ -25,12 +26,15 @@
 //                   not counting the runtime's own loading);
 //   outputCut       it wrote more than outputCap bytes, which ends the run (a
 //                   program that does not end then is ended with its worker);
-//   memoryExceeded  Python: a MemoryError; C++: an allocation the module's
-//                   memory could not grow to;
-//   runtimeError    an uncaught exception, in a few words: "ZeroDivisionError,
-//                   line 7" (the last line of the program's own code it went
-//                   through), "an exception was thrown: std::out_of_range: …";
-//                   null when the run ended otherwise;
+//   memoryExceeded  Python: a MemoryError; C++: std::bad_alloc, an allocation
+//                   beyond the module's 1 GiB;
+//   runtimeError    how it crashed, in a few words, or null: an uncaught Python
+//                   exception as "ZeroDivisionError, line 7" (the last line of
+//                   the program's own code it went through); for C++ "an
+//                   exception was thrown: std::out_of_range: …" (every throw
+//                   ends the run: a catch never runs), "aborted", "stack
+//                   overflow", or the engine's word for a trap ("memory access
+//                   out of bounds", "divide by zero");
 //   trace           given `traced`, what the program wrote to the file named by
 //                   EXERCISE_TRACE_FILE (at most 16 MiB and one byte), else null;
 //   cpuMs           the run's time as the worker measured it, from the start of
@@ -39,7 +43,9 @@
 //   stopped         ended by stop().
 // A run that times out or is stopped ends its worker at once (what it wrote is
 // lost: stdout is empty then); the next run starts a new one, which for Python
-// costs a load of the interpreter (about a second).
+// costs a load of the interpreter (1 to 2.5 s), for C++ about 50 ms. After a
+// prepare, `loadMs` holds the runtime's load time, and for C++ `compileMs` the
+// last compile's.
 //
 // The runtimes are the site's own files under <siteRoot>vendor/ (web/site_libraries.cmake);
 // a site built without one makes createLearnerRunner reject, naming what is
@@ -52,14 +58,14 @@ const COMPILE_LIMIT_MS = 60000;  // a compile that takes longer is ended
 
 const RUNTIMES = {
   python: {
-    probe: 'vendor/pyodide/pyodide.mjs',
+    probes: ['vendor/pyodide/pyodide.mjs'],
     missing: 'Checking Python in the page needs Pyodide, which this site was built without (-DSITE_PYTHON=OFF, ' +
       'or -DSITE_LIBRARIES=OFF): configure with -DSITE_PYTHON=ON after `npm ci` in web/, then build the site ' +
       'again; or check natively: exercise_check <program> -- python3 <your file>.',
     create: (root) => new PythonRunner(root),
   },
   cpp: {
-    probe: 'vendor/clang/bundle.js',
+    probes: ['vendor/clang/bundle.js', 'vendor/browser_wasi_shim/index.js'],
     missing: 'Checking C++ in the page needs the compiler (clang built for WebAssembly) and the WASI shim, which ' +
       'this site was built without (-DSITE_COMPILER=OFF, or -DSITE_LIBRARIES=OFF): configure with ' +
       '-DSITE_COMPILER=ON after `npm ci` in web/, then build the site again; or check natively: ' +
@@ -74,7 +80,7 @@ export async function createLearnerRunner(language, { siteRoot } = {}) {
   const base = globalThis.location?.href;
   const root = new URL(siteRoot ?? '.', base);
   if (!root.href.endsWith('/')) root.href += '/';
-  if (!(await exists(new URL(runtime.probe, root)))) throw new Error(runtime.missing);
+  for (const probe of runtime.probes) if (!(await exists(new URL(probe, root)))) throw new Error(runtime.missing);
   return runtime.create(root);
 }
 
@@ -159,7 +165,13 @@ class Runner {
     if (!this.readyToRun()) throw new Error('run() needs a program that prepare() accepted');
     this.busy = true;
     try {
-      const session = await this.worker();
+      let session;
+      try {
+        session = await this.worker();
+      } catch (error) {
+        if (error.message === 'stopped') return endedResult('stopped', 0);  // Stop while a new worker loaded
+        throw error;
+      }
       const bytes = new Uint8Array(input ?? []).slice();
       const started = performance.now();
       const timer = setTimeout(() => session.end('timeout'), Math.max(0, timeLimitMs));
@@ -246,6 +258,7 @@ class CppRunner extends Runner {
     super(root);
     this.compiler = null;  // the compiler's session, kept across compiles
     this.compilerStarting = null;
+    this.compiling = false;
     this.program = null;   // { wasm, deliverable } as last compiled
   }
 
@@ -276,7 +289,9 @@ class CppRunner extends Runner {
     }
     // A compile that runs away (a template without end) is ended with its worker.
     const timer = setTimeout(() => compiler.end('timeout'), COMPILE_LIMIT_MS);
+    this.compiling = true;
     const answer = await compiler.request({ kind: 'compile', source: String(source), deliverable });
+    this.compiling = false;
     clearTimeout(timer);
     if (answer.ended) {
       return { ok: false, message: answer.ended === 'timeout'
@@ -306,9 +321,11 @@ class CppRunner extends Runner {
     return { kind: 'run', input: input.buffer, outputCap, traced: Boolean(traced) };
   }
 
+  // Stop ends a run, and a compile still going on (or the compiler's load):
+  // an idle compiler is kept for the next prepare.
   stop() {
     super.stop();
-    this.compiler?.end('stopped');
+    if (this.compiling || this.compilerStarting) this.compiler?.end('stopped');
   }
 
   close() {

@@ -3,7 +3,8 @@
 // under Node through worker_threads: a right solution's dialogue on bytes above
 // 0x7F, a compile error shown with its line, a throw ending the run as a
 // runtime error (a catch never runs), the output cap, trace points written to
-// the file that comes back, and an endless loop ended by its time limit. The
+// the file that comes back, and an endless loop ended by its time limit or by
+// Stop. The
 // compiler loads once; each compile costs a few seconds of processor time, so
 // the cases share programs.
 //
@@ -149,10 +150,15 @@ test('a learner\'s C++ in the page\'s runtime', { skip: missing }, async (t) => 
     assert.equal((await runner.run(bytes('ab ca 2'), LIMITS)).trace, null);
   });
 
-  await t.test('an endless loop ends at its time limit, and the next run works', async () => {
+  await t.test('an endless loop ends at its time limit, or at once by stop(), and the next run works', async () => {
     const hung = await runner.run(bytes('spin x'), { ...LIMITS, timeLimitMs: 300 });
-    assert.deepEqual([hung.timedOut, hung.status], [true, -1]);
-    const next = await runner.run(bytes('hello hello'), LIMITS);
-    assert.match(latin1(next.stdout), /is: 5\n$/);
+    assert.deepEqual([hung.timedOut, hung.status, hung.stopped], [true, -1, false]);
+    assert.match(latin1((await runner.run(bytes('hello hello'), LIMITS)).stdout), /is: 5\n$/);
+    const stopping = runner.run(bytes('spin x'), LIMITS);
+    setTimeout(() => runner.stop(), 200);
+    const stopped = await stopping;
+    assert.deepEqual([stopped.stopped, stopped.timedOut, stopped.status], [true, false, -1]);
+    assert.ok(stopped.wallMs < LIMITS.timeLimitMs / 2, `stopped after ${stopped.wallMs} ms`);
+    assert.match(latin1((await runner.run(bytes('hello hello'), LIMITS)).stdout), /is: 5\n$/);
   });
 });

@@ -73,13 +73,34 @@ def _streams():
     sys.stdout = writer(1, "surrogateescape", False)
     sys.stderr = writer(2, "backslashreplace", True)
 
+_HIDDEN = ("js", "pyodide_js", "pyodide", "_pyodide")
+
+def _hidden(name):
+    return any(name == hidden or name.startswith(hidden + ".") for hidden in _HIDDEN)
+
+class _NoHost:
+    """While the program runs, the bridge to the worker's JavaScript is not
+    importable: the program talks to its streams and files only."""
+    def find_spec(self, name, path=None, target=None):
+        if _hidden(name):
+            raise ModuleNotFoundError(f"No module named {name!r}", name=name)
+        return None
+
+_no_host = _NoHost()
+
 def _execute(namespace):
     global _armed
+    bridge = {name: module for name, module in sys.modules.items() if _hidden(name)}
+    for name in bridge:
+        del sys.modules[name]
+    sys.meta_path.insert(0, _no_host)
     _armed = True
     try:
         exec(_code, namespace)
     finally:
         _armed = False
+        sys.meta_path.remove(_no_host)
+        sys.modules.update(bridge)
 
 def _line(error):
     """The line of the program's own code that the exception last went through."""

@@ -150,6 +150,7 @@ if what == "text": sys.exit("bye")
 if what == "memory": hoard = [bytearray(1 << 28) for _ in range(64)]
 if what == "flood":
     while True: print("x" * 99)
+if what == "host": import js
 `);
     const cases = [
       ['exit\n3\n', { status: 3, stdout: 'seen 0\n', stderr: '' }],
@@ -157,6 +158,7 @@ if what == "flood":
       ['text\n', { status: 1, stderr: 'bye\n' }],
       ['memory\n', { status: 1, memoryExceeded: true, runtimeError: null }],
       ['flood\n', { status: -1, outputCut: true, stdoutBytes: 1000 }],
+      ['host\n', { status: 1, runtimeError: 'ModuleNotFoundError, line 11' }],
     ];
     for (const [input, expected] of cases) {
       const run = await runner.run(bytes(input), { ...LIMITS, outputCap: 1000 });

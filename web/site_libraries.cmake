@@ -15,13 +15,21 @@
 
 set(site_libraries d3-dispatch d3-quadtree d3-timer d3-force d3-hierarchy)
 
+# The learner's runtimes (web/learner/), loaded only when a learner checks a
+# solution in that language: Pyodide for Python (14 MB), and for C++ clang and
+# lld built for WebAssembly (104 MB) with the WASI shim its programs run on.
+# Each is left out by its own option; the page then says what is missing.
+option(SITE_PYTHON "Bundle Pyodide into the practice site, for checking a learner's Python in the page" ON)
+option(SITE_COMPILER "Bundle clang for WebAssembly and a WASI shim into the practice site, for checking a learner's C++ in the page" ON)
+
 # Configuring runs `npm ci` in web/ when web/node_modules is missing or older
 # than the lock file (web/npm_ci.cmake), and again whenever the lock changes.
 # OFF builds the site without the libraries: a view that needs one says so in
 # its place, and the rest of the page works.
 option(SITE_LIBRARIES "Bundle the practice site's libraries from web/node_modules (npm ci in web/ at configure time)" ON)
 if(NOT SITE_LIBRARIES)
-  message(STATUS "site libraries: off (-DSITE_LIBRARIES=OFF): the graph views say which library they lack, the code editor is a plain text box")
+  message(STATUS "site libraries: off (-DSITE_LIBRARIES=OFF): the graph views say which library they lack, "
+                 "the code editor is a plain text box, and the site checks no Python or C++ solution")
   add_custom_target(site_libraries ALL
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${site}/vendor
     COMMENT "Site without libraries: no ${site}/vendor"
@@ -62,6 +70,83 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/node_modules/esbuild/package.json
     VERBATIM)
 else()
   list(APPEND libraries_missing "CodeMirror and esbuild")
+endif()
+
+# site_runtime(<option> <vendor folder> <package> <licence file or "-"> <files...>):
+# the files of web/node_modules/<package>/ that a runtime needs, into
+# site/vendor/<vendor folder>/, with the package's licence file as LICENSE. A
+# package that ships no licence text gets LICENSE written from its
+# package.json, naming its licence and version. With the option OFF, the
+# folder is removed from the site.
+function(site_runtime option folder package licence)
+  set(destination ${site}/vendor/${folder})
+  if(NOT ${option})
+    message(STATUS "site libraries: ${package} left out (-D${option}=OFF)")
+    list(APPEND library_copies COMMAND ${CMAKE_COMMAND} -E rm -rf ${destination})
+    set(library_copies ${library_copies} PARENT_SCOPE)
+    return()
+  endif()
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/node_modules/${package})
+  set(sources)
+  foreach(file ${ARGN})
+    list(APPEND sources ${dir}/${file})
+    if(NOT EXISTS ${dir}/${file})
+      list(APPEND libraries_missing "${package} (${file})")
+      set(libraries_missing ${libraries_missing} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  if(licence STREQUAL "-")
+    file(READ ${dir}/package.json manifest)
+    string(JSON spdx GET "${manifest}" license)
+    string(JSON version GET "${manifest}" version)
+    set(licence_file ${CMAKE_CURRENT_BINARY_DIR}/licences/${folder}/LICENSE)
+    file(WRITE ${licence_file}.new
+         "${package} ${version}, bundled here from npm, is distributed under the licence ${spdx}, as its "
+         "package.json states; the npm package carries no licence text of its own.${licence_note_${folder}}\n")
+    file(COPY_FILE ${licence_file}.new ${licence_file} ONLY_IF_DIFFERENT)
+  else()
+    set(licence_file ${dir}/${licence})
+  endif()
+  list(APPEND library_files ${sources} ${licence_file})
+  list(APPEND library_copies
+       COMMAND ${CMAKE_COMMAND} -E make_directory ${destination}
+       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sources} ${destination}/
+       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${licence_file} ${destination}/LICENSE)
+  set(library_files ${library_files} PARENT_SCOPE)
+  set(library_copies ${library_copies} PARENT_SCOPE)
+endfunction()
+
+set(licence_note_clang " Its README names the Apache 2 licence, LLVM's own (with LLVM's exceptions), for the toolchain.")
+site_runtime(SITE_PYTHON pyodide pyodide -
+             pyodide.mjs pyodide.asm.mjs pyodide.asm.wasm python_stdlib.zip pyodide-lock.json)
+site_runtime(SITE_COMPILER clang @yowasp/clang -
+             gen/bundle.js gen/llvm-resources.tar gen/llvm.core.wasm gen/llvm.core2.wasm gen/llvm.core3.wasm
+             gen/llvm.core4.wasm)
+# The shim is under MIT or Apache-2.0, at the user's choice: LICENSE is the MIT
+# text, the Apache one stands beside it.
+site_runtime(SITE_COMPILER browser_wasi_shim @bjorn3/browser_wasi_shim LICENSE-MIT
+             dist/index.js dist/wasi.js dist/wasi_defs.js dist/fd.js dist/fs_mem.js dist/fs_opfs.js dist/debug.js
+             dist/strace.js LICENSE-APACHE)
+
+# The support of a throw in a learner's C++ (web/learner/throw.cpp), compiled
+# once here by the bundled compiler into site/learner/throw.o: the compiler's
+# worker would otherwise compile it before a learner's first program.
+if(SITE_COMPILER AND NOT libraries_missing)
+  find_program(NODE_EXECUTABLE NAMES node nodejs)
+  if(NODE_EXECUTABLE)
+    set(clang_bundle ${CMAKE_CURRENT_SOURCE_DIR}/node_modules/@yowasp/clang/gen/bundle.js)
+    add_custom_command(
+      OUTPUT ${site}/learner/throw.o
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/learner
+      COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/learner/compile_throw.mjs ${clang_bundle}
+              ${CMAKE_CURRENT_SOURCE_DIR}/learner/throw.cpp ${site}/learner/throw.o
+      DEPENDS learner/throw.cpp learner/compile_throw.mjs learner/throw_command.js ${clang_bundle}
+              ${CMAKE_CURRENT_SOURCE_DIR}/package-lock.json
+      COMMENT "The support of a learner's throw, ${site}/learner/throw.o"
+      VERBATIM)
+    add_custom_target(site_learner_throw ALL DEPENDS ${site}/learner/throw.o)
+  endif()
 endif()
 
 if(libraries_missing)

@@ -439,7 +439,11 @@ test('the bundled libraries carry their licence and build no code from text', ()
   for (const library of libraries) {
     const files = fs.readdirSync(path.join(vendor, library));
     assert.ok(files.includes('LICENSE'), `${library} has its licence`);
-    for (const file of files.filter((name) => name.endsWith('.js'))) {
+    for (const file of files.filter((name) => /\.m?js$/.test(name))) {
+      // Pyodide's runtime holds emscripten's loader of side modules, which
+      // evaluates their JavaScript; the site loads none, and the learner's
+      // runtimes run in Chromium under the page's policy (bench/learner_timing.js).
+      if (`${library}/${file}` === 'pyodide/pyodide.asm.mjs') continue;
       const code = fs.readFileSync(path.join(vendor, library, file), 'utf8');
       assert.doesNotMatch(code, /\beval\s*\(|\bFunction\s*\(|document\.createElement\(\s*["']style/, `${library}/${file}`);
     }

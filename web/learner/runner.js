@@ -1,0 +1,335 @@
+// runner: a learner's own solution, in Python or C++, run in the page with
+// nothing installed, for the judge that holds it against the collection's
+// program. Each language runs in module workers of its own, so this works
+// from the page's main thread and from inside another worker alike.
+//
+//   const runner = await createLearnerRunner('python' | 'cpp', { siteRoot });
+//   await runner.prepare(source, deliverable)  → { ok: true } | { ok: false, message }
+//   await runner.run(inputBytes, { timeLimitMs, outputCap, traced })
+//     → { status, stdout, stderr, timedOut, outputCut, memoryExceeded,
+//         runtimeError, trace, cpuMs, wallMs, stopped }
+//   runner.stop(); runner.close();
+//
+// prepare() loads the language's runtime the first time (Pyodide, or the
+// compiler) and checks the program: for Python its syntax, a syntax error
+// being one line naming its line; for C++ a compile with -std=c++17 -O2, the
+// message being the compiler's errors with their lines.
+//
+// run() runs the prepared program once on the bytes of its standard input:
+//   status          the exit status (its low byte, as natively); -1 when it
+//                   did not end by itself (time limit, output cap, Stop); for
+//                   C++ 134, as a native abort, when it trapped or threw;
+//   stdout          what it wrote to standard output, at most outputCap bytes;
+//   stderr          the first 16 KiB of standard error, as text (a Python
+//                   traceback ends there as python3 prints it);
+//   timedOut        ended at timeLimitMs (wall time from the start of the run,
+//                   not counting the runtime's own loading);
+//   outputCut       it wrote more than outputCap bytes, which ends the run (a
+//                   program that does not end then is ended with its worker);
+//   memoryExceeded  Python: a MemoryError; C++: std::bad_alloc, an allocation
+//                   beyond the module's 1 GiB;
+//   runtimeError    how it crashed, in a few words, or null: an uncaught Python
+//                   exception as "ZeroDivisionError, line 7" (the last line of
+//                   the program's own code it went through); for C++ "an
+//                   exception was thrown: std::out_of_range: …" (every throw
+//                   ends the run: a catch never runs), "aborted", "stack
+//                   overflow", or the engine's word for a trap ("memory access
+//                   out of bounds", "divide by zero");
+//   trace           given `traced`, what the program wrote to the file named by
+//                   EXERCISE_TRACE_FILE (at most 16 MiB and one byte), else null;
+//   cpuMs           the run's time as the worker measured it, from the start of
+//                   the program to its end (a browser tells no processor time);
+//   wallMs          from the request to the answer, as the caller waited;
+//   stopped         ended by stop().
+// A run that times out or is stopped ends its worker at once (what it wrote is
+// lost: stdout is empty then); the next run starts a new one, which for Python
+// costs a load of the interpreter (1 to 2.5 s), for C++ about 50 ms. After a
+// prepare, `loadMs` holds the runtime's load time, and for C++ `compileMs` the
+// last compile's.
+//
+// The runtimes are the site's own files under <siteRoot>vendor/ (web/site_libraries.cmake);
+// a site built without one makes createLearnerRunner reject, naming what is
+// missing and how to get it.
+import { startWorker, exists } from './host.js';
+
+const DEFAULT_OUTPUT_CAP = 16 << 20;
+const CUT_GRACE_MS = 250;  // how long a program past the output cap may take to end
+const COMPILE_LIMIT_MS = 60000;  // a compile that takes longer is ended
+
+const RUNTIMES = {
+  python: {
+    probes: ['vendor/pyodide/pyodide.mjs'],
+    missing: 'Checking Python in the page needs Pyodide, which this site was built without (-DSITE_PYTHON=OFF, ' +
+      'or -DSITE_LIBRARIES=OFF): configure with -DSITE_PYTHON=ON after `npm ci` in web/, then build the site ' +
+      'again; or check natively: exercise_check <program> -- python3 <your file>.',
+    create: (root) => new PythonRunner(root),
+  },
+  cpp: {
+    probes: ['vendor/clang/bundle.js', 'vendor/browser_wasi_shim/index.js'],
+    missing: 'Checking C++ in the page needs the compiler (clang built for WebAssembly) and the WASI shim, which ' +
+      'this site was built without (-DSITE_COMPILER=OFF, or -DSITE_LIBRARIES=OFF): configure with ' +
+      '-DSITE_COMPILER=ON after `npm ci` in web/, then build the site again; or check natively: ' +
+      'exercise_check <program> -- <your executable>.',
+    create: (root) => new CppRunner(root),
+  },
+};
+
+export async function createLearnerRunner(language, { siteRoot } = {}) {
+  const runtime = RUNTIMES[language];
+  if (!runtime) throw new Error(`createLearnerRunner: no runtime for ${JSON.stringify(language)} (python or cpp)`);
+  const base = globalThis.location?.href;
+  const root = new URL(siteRoot ?? '.', base);
+  if (!root.href.endsWith('/')) root.href += '/';
+  for (const probe of runtime.probes) if (!(await exists(new URL(probe, root)))) throw new Error(runtime.missing);
+  return runtime.create(root);
+}
+
+// One worker and its requests, answered one at a time in order. end() stops
+// the worker at once; a request still open is answered { ended: reason }.
+class Session {
+  static async start(url) {
+    const session = new Session();
+    session.channel = await startWorker(url);
+    const ready = session.#next();
+    session.channel.onMessage((message) => session.#answer(message));
+    session.channel.onError((reason) => session.#fail(reason));
+    await ready;
+    return session;
+  }
+
+  constructor() {
+    this.waiting = [];
+    this.ended = null;
+  }
+
+  #next() {
+    return new Promise((resolve) => this.waiting.push(resolve));
+  }
+
+  #answer(message) {
+    if (message.kind === 'note') this.onNote?.(message);
+    else this.waiting.shift()?.(message);
+  }
+
+  #fail(reason) {
+    if (this.ended) return;
+    this.end(`failed: ${reason}`);
+  }
+
+  request(message, transfer) {
+    if (this.ended) return Promise.resolve({ ended: this.ended });
+    const answer = this.#next();
+    this.channel.post(message, transfer);
+    return answer;
+  }
+
+  end(reason) {
+    if (this.ended) return;
+    this.ended = reason;
+    this.channel?.terminate();
+    for (const resolve of this.waiting.splice(0)) resolve({ ended: reason });
+  }
+}
+
+function endedResult(reason, wallMs) {
+  return {
+    status: -1, stdout: new Uint8Array(0), stderr: '', timedOut: reason === 'timeout', outputCut: false,
+    memoryExceeded: false,
+    runtimeError: reason.startsWith('failed') ? `the runtime ${reason}` : null,
+    trace: null, cpuMs: wallMs, wallMs, stopped: reason === 'stopped',
+  };
+}
+
+// What both languages share: a run worker started when needed and ended by a
+// time-out or Stop, one run at a time.
+class Runner {
+  constructor(root) {
+    this.root = root;
+    this.session = null;
+    this.starting = null;
+    this.busy = false;
+    this.closed = false;
+  }
+
+  // The run worker, started (and brought to the prepared program) if there is none.
+  async worker() {
+    if (this.closed) throw new Error('the runner is closed');
+    if (this.starting) return this.starting;
+    if (this.session && !this.session.ended) return this.session;
+    this.starting = this.startWorker().finally(() => { this.starting = null; });
+    return this.starting;
+  }
+
+  async run(input, { timeLimitMs = 10000, outputCap = DEFAULT_OUTPUT_CAP, traced = false } = {}) {
+    if (this.busy) throw new Error('a run is already going on');
+    if (!this.readyToRun()) throw new Error('run() needs a program that prepare() accepted');
+    this.busy = true;
+    try {
+      let session;
+      try {
+        session = await this.worker();
+      } catch (error) {
+        if (error.message === 'stopped') return endedResult('stopped', 0);  // Stop while a new worker loaded
+        throw error;
+      }
+      const bytes = new Uint8Array(input ?? []).slice();
+      const started = performance.now();
+      const timer = setTimeout(() => session.end('timeout'), Math.max(0, timeLimitMs));
+      // Past the output cap the program is told to end; one that does not
+      // (it caught what told it) is ended with its worker a little later.
+      let cut = null, grace = null;
+      session.onNote = (note) => {
+        if (!note.cut || cut) return;
+        cut = note.stdout;
+        grace = setTimeout(() => session.end('cut'), CUT_GRACE_MS);
+      };
+      const answer = await session.request(this.runMessage(bytes, outputCap, traced), [bytes.buffer]);
+      clearTimeout(timer);
+      clearTimeout(grace);
+      session.onNote = null;
+      const wallMs = performance.now() - started;
+      if (answer.ended) {
+        const ended = endedResult(answer.ended, wallMs);
+        return cut ? { ...ended, outputCut: true, stdout: new Uint8Array(cut) } : ended;
+      }
+      if (!answer.ok) throw new Error(answer.message);
+      if (answer.fatal) session.end('retired');
+      return { ...answer.result, stdout: new Uint8Array(answer.result.stdout), wallMs, stopped: false };
+    } finally {
+      this.busy = false;
+    }
+  }
+
+  stop() {
+    this.session?.end('stopped');
+  }
+
+  close() {
+    this.closed = true;
+    this.session?.end('stopped');
+  }
+}
+
+class PythonRunner extends Runner {
+  constructor(root) {
+    super(root);
+    this.program = null;  // { source, deliverable } as accepted, sent again to a new worker
+  }
+
+  async startWorker() {
+    const session = await Session.start(new URL('./python_worker.js', import.meta.url));
+    this.session = session;
+    const loaded = await session.request({ kind: 'load', siteRoot: this.root.href });
+    if (loaded.ended) throw new Error(loaded.ended === 'stopped' ? 'stopped' : `Python ${loaded.ended}`);
+    if (!loaded.ok) throw new Error(`Pyodide did not load: ${loaded.message}`);
+    this.loadMs = loaded.ms;
+    if (this.program) {
+      const again = await session.request({ kind: 'prepare', ...this.program });
+      if (!again.ok) throw new Error(again.message ?? again.ended);
+    }
+    return session;
+  }
+
+  async prepare(source, deliverable) {
+    this.program = null;
+    let session;
+    try {
+      session = await this.worker();
+    } catch (error) {
+      return { ok: false, message: error.message };
+    }
+    const answer = await session.request({ kind: 'prepare', source: String(source), deliverable });
+    if (answer.ended) return { ok: false, message: answer.ended };
+    if (answer.ok) this.program = { source: String(source), deliverable };
+    return answer.ok ? { ok: true } : { ok: false, message: answer.message };
+  }
+
+  readyToRun() {
+    return this.program !== null;
+  }
+
+  runMessage(input, outputCap, traced) {
+    return { kind: 'run', input: input.buffer, outputCap, traced: Boolean(traced) };
+  }
+}
+
+class CppRunner extends Runner {
+  constructor(root) {
+    super(root);
+    this.compiler = null;  // the compiler's session, kept across compiles
+    this.compilerStarting = null;
+    this.compiling = false;
+    this.program = null;   // { wasm, deliverable } as last compiled
+  }
+
+  async compilerSession() {
+    if (this.closed) throw new Error('the runner is closed');
+    if (this.compilerStarting) return this.compilerStarting;
+    if (this.compiler && !this.compiler.ended) return this.compiler;
+    this.compilerStarting = (async () => {
+      const session = await Session.start(new URL('./cpp_worker.js', import.meta.url));
+      this.compiler = session;
+      const loaded = await session.request({ kind: 'load', siteRoot: this.root.href });
+      if (loaded.ended) throw new Error(loaded.ended === 'stopped' ? 'stopped' : `the compiler ${loaded.ended}`);
+      if (!loaded.ok) throw new Error(`the compiler did not load: ${loaded.message}`);
+      this.loadMs = loaded.ms;
+      return session;
+    })().finally(() => { this.compilerStarting = null; });
+    return this.compilerStarting;
+  }
+
+  async prepare(source, deliverable) {
+    this.program = null;
+    this.session?.end('stopped');  // the run worker holds the module of the program before
+    let compiler;
+    try {
+      compiler = await this.compilerSession();
+    } catch (error) {
+      return { ok: false, message: error.message };
+    }
+    // A compile that runs away (a template without end) is ended with its worker.
+    const timer = setTimeout(() => compiler.end('timeout'), COMPILE_LIMIT_MS);
+    this.compiling = true;
+    const answer = await compiler.request({ kind: 'compile', source: String(source), deliverable });
+    this.compiling = false;
+    clearTimeout(timer);
+    if (answer.ended) {
+      return { ok: false, message: answer.ended === 'timeout'
+        ? `the compile did not end within ${COMPILE_LIMIT_MS / 1000} s` : answer.ended };
+    }
+    this.compileMs = answer.ms;
+    if (!answer.ok) return { ok: false, message: answer.message };
+    this.program = { wasm: new Uint8Array(answer.wasm), deliverable };
+    return { ok: true };
+  }
+
+  async startWorker() {
+    const session = await Session.start(new URL('./wasi_worker.js', import.meta.url));
+    this.session = session;
+    const { wasm, deliverable } = this.program;
+    const loaded = await session.request({ kind: 'load', siteRoot: this.root.href, wasm: wasm.slice(), deliverable });
+    if (loaded.ended) throw new Error(loaded.ended === 'stopped' ? 'stopped' : `the program's worker ${loaded.ended}`);
+    if (!loaded.ok) throw new Error(`the program did not load: ${loaded.message}`);
+    return session;
+  }
+
+  readyToRun() {
+    return this.program !== null;
+  }
+
+  runMessage(input, outputCap, traced) {
+    return { kind: 'run', input: input.buffer, outputCap, traced: Boolean(traced) };
+  }
+
+  // Stop ends a run, and a compile still going on (or the compiler's load):
+  // an idle compiler is kept for the next prepare.
+  stop() {
+    super.stop();
+    if (this.compiling || this.compilerStarting) this.compiler?.end('stopped');
+  }
+
+  close() {
+    super.close();
+    this.compiler?.end('stopped');
+  }
+}

@@ -497,29 +497,47 @@ TEST(ExerciseCheck, APromptSlipIsAPresentationErrorAndAWrongNumberIsNot) {
     }
 }
 
+// The README's session block after `marker` without its first line, which must
+// be `command` (its `$` line); "" with a failure where either is missing.
+std::string readme_session(const std::string& marker, const std::string& command) {
+    const std::string readme = file_text(README_FILE);
+    const std::string opening = marker + "```text\n";
+    const std::size_t at = readme.find(opening);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "README.md has no session after " << marker;
+        return "";
+    }
+    const std::size_t from = at + opening.size();
+    const std::string session = readme.substr(from, readme.find("```\n", from) - from);
+    if (session.compare(0, command.size(), command) != 0) {
+        ADD_FAILURE() << "the session does not start with " << command << session;
+        return "";
+    }
+    return session.substr(command.size());
+}
+
+// A report as a README session shows it: each name of `names` as the README
+// writes it ("" for a temporary file's prefix, whose six random characters go
+// too) and every figure in seconds masked, since they differ from run to run.
+std::string as_shown(std::string text, const std::vector<std::pair<std::string, std::string>>& names) {
+    for (const auto& [name, as] : names)
+        for (std::size_t k = 0; (k = text.find(name, k)) != std::string::npos; k += as.size())
+            text.replace(k, name.size() + (as.empty() ? 6 : 0), as.empty() ? "<temporary file>" : as);
+    static const std::regex seconds("[0-9]+\\.[0-9]+ s\\b");
+    return std::regex_replace(text, seconds, "<seconds> s");
+}
+
 // The README's session of a presentation error is the report exercise_check writes.
 TEST(ExerciseCheck, TheReadmeSessionOfAPresentationErrorIsTheReportItShows) {
-    const std::string readme = file_text(README_FILE);
-    const std::string marker = "<!-- the session below is replayed by tests/check_test.cpp -->\n```text\n";
-    const std::size_t at = readme.find(marker);
-    ASSERT_NE(at, std::string::npos) << "README.md has no session after the marker";
-    const std::size_t from = at + marker.size();
-    const std::string session = readme.substr(from, readme.find("```\n", from) - from);
-    const std::string command = "$ build/bin/exercise_check coin_ways_menu -- ./my_coin_ways\n";
-    ASSERT_EQ(session.compare(0, command.size(), command), 0) << session;
+    const std::string session = readme_session("<!-- the session below is replayed by tests/check_test.cpp -->\n",
+                                               "$ build/bin/exercise_check coin_ways_menu -- ./my_coin_ways\n");
+    ASSERT_FALSE(session.empty());
     const std::string solution = kSolutions + "/prompt_slip_coin_ways_menu";
     const CheckRun run = check({"coin_ways_menu", "--", solution}, true);
     EXPECT_EQ(run.status, 1);
-    const auto shown = [](std::string text, const std::vector<std::pair<std::string, std::string>>& names) {
-        for (const auto& [name, as] : names)
-            for (std::size_t k = 0; (k = text.find(name, k)) != std::string::npos; k += as.size())
-                text.replace(k, name.size() + (as.empty() ? 6 : 0), as.empty() ? "<temporary file>" : as);
-        return text;
-    };
     const std::vector<std::pair<std::string, std::string>> names = {
         {kCheck, "build/bin/exercise_check"}, {solution, "./my_coin_ways"}, {"/tmp/exercise_check-coin_ways_menu-", ""}};
-    EXPECT_EQ(shown(session.substr(command.size()), names), shown(run.out, names))
-        << "the session as it runs now:\n" << run.out;
+    EXPECT_EQ(as_shown(session, names), as_shown(run.out, names)) << "the session as it runs now:\n" << run.out;
     std::remove(field(run.out, "input written to ").c_str());
 }
 
@@ -1073,6 +1091,23 @@ TEST(ExerciseCheckLimits, AHangOnEveryInputCostsSecondsOnTheSmallCases) {
         EXPECT_NE(r.out.find(row.figures), std::string::npos) << r.out;
         std::remove(field(r.out, "input written to ").c_str());
     }
+}
+
+// The README's session of a solution that spins on every input is the report
+// exercise_check writes in a default run (its cost in time is the test above's).
+TEST(ExerciseCheckLimits, TheReadmeSessionOfAHangIsTheReportItShows) {
+    SKIP_UNLESS_LIMIT_TESTS();
+    const std::string session =
+        readme_session("<!-- the session below, of a hang, is replayed by tests/check_test.cpp -->\n",
+                       "$ build/bin/exercise_check quirky_add -- ./my_quirky_add\n");
+    ASSERT_FALSE(session.empty());
+    const std::string solution = kSolutions + "/hang_busy_quirky_add";
+    const CheckRun run = check({"quirky_add", "--", solution}, true);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {kCheck, "build/bin/exercise_check"}, {solution, "./my_quirky_add"}, {"/tmp/exercise_check-quirky_add-", ""}};
+    EXPECT_EQ(as_shown(session, names), as_shown(run.out, names)) << "the session as it runs now:\n" << run.out;
+    std::remove(field(run.out, "input written to ").c_str());
 }
 
 // ---- a folder, and a class ------------------------------------------------------------------

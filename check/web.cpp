@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "check/trace/trace_compare.h"
 #include "check/trace/trace_read.h"
@@ -55,6 +56,36 @@ void put_event(std::string& out, const Event& e) {
     out += "]}";
 }
 
+// Marks as the page takes them: {"cell":["T",2,1]}, {"call":4}, {"vertex":2}, {"row":[1,0]}, {"step":3}.
+void put_marks(std::string& out, const std::vector<exercise_check::trace_compare::Mark>& marks) {
+    using exercise_check::trace_compare::Mark;
+    out += '[';
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        const Mark& m = marks[k];
+        if (k) out += ',';
+        switch (m.kind) {
+            case Mark::cell:
+                out += "{\"cell\":[";
+                put_text(out, m.table);
+                out += "," + std::to_string(m.a) + "," + std::to_string(m.b) + "]}";
+                break;
+            case Mark::row:
+                out += "{\"row\":[" + std::to_string(m.a) + "," + std::to_string(m.b) + "]}";
+                break;
+            case Mark::call:
+                out += "{\"call\":" + std::to_string(m.a) + "}";
+                break;
+            case Mark::vertex:
+                out += "{\"vertex\":" + std::to_string(m.a) + "}";
+                break;
+            case Mark::step:
+                out += "{\"step\":" + std::to_string(m.a) + "}";
+                break;
+        }
+    }
+    out += ']';
+}
+
 void put_trace(std::string& out, const Trace& t) {
     out += "{\"ok\":true,\"program\":";
     put_text(out, t.deliverable);
@@ -91,9 +122,11 @@ EMSCRIPTEN_KEEPALIVE const char* trace_read_json(const char* bytes, int length) 
 }
 
 // Where the learner's trace first parts from the collection's:
-// {"ok":true,"notes":[...],"step":"...","compared":true,"collection":<line>,
-// "yours":<line>}, the lines those of the events at which each side parts (0:
-// none); {"ok":false,"error":"collection: line 3: ..."} when one cannot be read.
+// {"ok":true,"notes":[...],"step":"...","compared":true,"collection":{"line",
+// "last","marks"},"yours":{...}}: per side the line in its trace of the event
+// at the parting (0: none; then the side stands at `last`, the last event of
+// the round that parts) and what differs there; {"ok":false,"error":"line 3:
+// ..."} when a trace cannot be read.
 EMSCRIPTEN_KEEPALIVE const char* trace_compare_json(const char* deliverable, const char* collection_bytes,
                                                     int collection_length, const char* yours_bytes, int yours_length) {
     Trace collection, yours;
@@ -108,7 +141,14 @@ EMSCRIPTEN_KEEPALIVE const char* trace_compare_json(const char* deliverable, con
     }
     answer += "],\"step\":";
     put_text(answer, parting.step);
-    answer += std::string(",\"compared\":") + (parting.compared ? "true" : "false") + "}";
+    answer += std::string(",\"compared\":") + (parting.compared ? "true" : "false");
+    answer += ",\"collection\":{\"line\":" + std::to_string(parting.collection_line) +
+              ",\"last\":" + std::to_string(parting.collection_last) + ",\"marks\":";
+    put_marks(answer, parting.collection_marks);
+    answer += "},\"yours\":{\"line\":" + std::to_string(parting.yours_line) +
+              ",\"last\":" + std::to_string(parting.yours_last) + ",\"marks\":";
+    put_marks(answer, parting.yours_marks);
+    answer += "}}";
     return answer.c_str();
 }
 

@@ -1,8 +1,8 @@
 // The trace reader and the comparison of exercise_check: the reader against the
 // shared table of good and bad traces (tests/traces/readers.tsv, which the
-// practice page's reader is held to as well) and against the bounds; the
-// comparison against the shared table of parting steps (tests/traces/parting.tsv,
-// the page's too), whose traces are those of the planted learner solutions in
+// judge's module in the practice page is held to as well, under Node and in
+// the page) and against the bounds; the comparison against the shared table of
+// parting steps (tests/traces/parting.tsv, the module's too), whose traces are those of the planted learner solutions in
 // tests/solutions/ and of the collection's traced programs on each row's input.
 
 #include <gtest/gtest.h>

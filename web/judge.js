@@ -15,7 +15,12 @@
 // /trace/<deliverable> (empty files: a run of one comes here); --trace-out
 // writes to /traces.
 
+import { prepareRounds } from './trace_events.js';
+
 export const TRACE_OUT = '/traces';
+
+// The bounds of a trace file the page reads (the judge's, check/trace/trace_read.h).
+export const MOST_BYTES = 16 * 1024 * 1024;
 
 // The command line of a check in the page: the small and edge cases only
 // (the scale tier is native only), with the seed and the time limit given.
@@ -166,4 +171,67 @@ function latin1(text) {
   const bytes = new Uint8Array(text.length);
   for (let k = 0; k < text.length; k += 1) bytes[k] = text.charCodeAt(k) & 0xff;
   return bytes;
+}
+
+// ---- In the page: a learner's own trace (yours.js) ---------------------------
+
+let pageTools = null;
+
+// The judge's trace tools on the page's own copy of the module, loaded once.
+export function judgeTools() {
+  if (!pageTools) {
+    pageTools = import('./bin/exercise_check.mjs').then((loaded) => traceTools(loaded.default));
+    pageTools.catch(() => { pageTools = null; });
+  }
+  return pageTools;
+}
+
+// A trace read by the judge's reader: { program, events, total, sent, data },
+// events as the views take them ({ name, file, line, at, fields }), `data`
+// the bytes read, for the comparison. Throws an Error "line N: ..." for a bad one.
+export function readTrace(tools, data) {
+  const read = tools.read(data);
+  if (!read.ok) throw new Error(read.error);
+  return { program: read.program, events: read.events, total: read.total, sent: read.sent, data };
+}
+
+const esc = (value) => String(value).replace(/["\\]/g, '\\$&');
+
+// A mark of the judge's (check/trace/trace_compare.h, Mark) as a selector of the views.
+function selector(mark) {
+  if (mark.cell) return `[data-table="${esc(mark.cell[0])}"][data-row="${mark.cell[1]}"][data-col="${mark.cell[2]}"]`;
+  if (mark.call !== undefined) return `[data-index="${mark.call}"], [data-node="${mark.call}"]`;
+  if (mark.row) return `.greedy-view[data-case="${mark.row[0]}"] tr[data-pos="${mark.row[1]}"]`;
+  if (mark.vertex !== undefined) return `[data-vertex="${mark.vertex}"]`;
+  return `li[data-step="${mark.step}"]`;
+}
+
+// The judge's comparison of two traces read by readTrace, for the views:
+// { notes, compared, parting }, parting null where the runs agree, else
+// { words, collection: { round, event }, yours: { round, event }, differs:
+// { collection, yours } }, the rounds those of the views (watch.js), differs a
+// Map from such a round to the selectors of what differs there.
+export function compareRuns(tools, program, collectionTrace, yourTrace) {
+  const found = tools.compare(program, collectionTrace.data, yourTrace.data);
+  if (!found.ok) throw new Error(found.error);
+  if (!found.step) return { notes: found.notes, compared: found.compared, parting: null };
+  const side = (trace, where) => {
+    const line = where.line || where.last;
+    const event = trace.events.find((e) => e.at === line) || null;
+    const views = prepareRounds(trace.events).rounds;
+    const view = event && views.find((r) => r.events.includes(event));
+    const round = view ? view.index : views[views.length - 1].index;
+    return { round, event, differs: new Map([[round, where.marks.map(selector)]]) };
+  };
+  const c = side(collectionTrace, found.collection), y = side(yourTrace, found.yours);
+  return {
+    notes: found.notes,
+    compared: found.compared,
+    parting: {
+      words: found.step,
+      collection: { round: c.round, event: c.event },
+      yours: { round: y.round, event: y.event },
+      differs: { collection: c.differs, yours: y.differs },
+    },
+  };
 }

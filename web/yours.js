@@ -6,14 +6,15 @@
 // does, draws both runs with the same views, the learner's in
 // [data-side="yours"] and the collection's in [data-side="collection"] (the
 // page's #watch, its controls keeping their ids), and names the first step at
-// which they part (trace_compare.js): #first-difference stands both there, and
-// what differs carries data-differs.
+// which they part: #first-difference stands both there, and what differs
+// carries data-differs.
 //
-// Every file is read in the page only. A trace file is untrusted
-// (trace_read.js): a bad one is named by its line and nothing is drawn.
+// Every file is read in the page only. A trace file is untrusted: the judge's
+// own reader and comparison read and compare it (judge.js, the judge's
+// module), so that a bad one is named by the judge's line and words and
+// nothing is drawn, and the parting step is the judge's.
 
-import { readTrace, MOST_BYTES } from './trace_read.js';
-import { compareRuns } from './trace_compare.js';
+import { judgeTools, readTrace, compareRuns, MOST_BYTES } from './judge.js';
 import { openWatch } from './watch.js';
 import { element } from './dom.js';
 import { startRun } from './run.js';
@@ -43,10 +44,10 @@ async function bytesOf(file) {
 // A trace file read and checked; its error names the file and the line (of
 // a file beyond the bound, the line that crosses it: its first MOST_BYTES + 1
 // bytes tell).
-async function traceOf(file) {
+async function traceOf(tools, file) {
   const bytes = new Uint8Array(await file.slice(0, MOST_BYTES + 1).arrayBuffer());
   try {
-    return readTrace(bytes);
+    return readTrace(tools, bytes);
   } catch (error) {
     throw new Error(`${file.name}: ${error.message}`);
   }
@@ -65,7 +66,7 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     comparison: $('your-comparison'), words: $('difference-text'), notes: $('difference-notes'),
     first: $('first-difference'), side: $('your-watch'),
   };
-  let busy = false, pending = null, source = null, mine = null, theirs = null, parting = null, token = 0;
+  let busy = false, pending = null, source = null, mine = null, theirs = null, parting = null, token = 0, tools = null;
 
   function clear() {
     if (busy) return;
@@ -95,10 +96,17 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     let files;
     try {
       files = sortFiles([...ui.trace.files]);
-      const yours = await traceOf(files.yours);
+      if (!tools) {
+        try {
+          tools = await judgeTools();
+        } catch (error) {
+          throw new Error(`The judge's reader of traces could not be loaded: ${error.message}`);
+        }
+      }
+      const yours = await traceOf(tools, files.yours);
       if (!programs.has(yours.program))
         throw new Error(`${files.yours.name}: line 1: "${yours.program}" is not a program of the collection`);
-      const collection = files.collection ? await traceOf(files.collection) : null;
+      const collection = files.collection ? await traceOf(tools, files.collection) : null;
       if (collection && collection.program !== yours.program)
         throw new Error(`${files.collection.name}: line 1: a trace of ${collection.program}, not of ${yours.program} as ${files.yours.name}`);
       const given = files.input ? new TextDecoder('utf-8').decode(await bytesOf(files.input)) : null;
@@ -139,7 +147,7 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
       if (mineToken !== token) return;
       let run = null;
       try {
-        run = text === null ? null : readTrace(text);
+        run = text === null ? null : readTrace(tools, text);
       } catch {
         run = null;
       }
@@ -169,7 +177,7 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     }
     let run;
     try {
-      run = readTrace(text);
+      run = readTrace(tools, text);
     } catch (error) {
       fail(`The collection's own run reported a trace this page cannot read: ${error.message}`);
       return;
@@ -192,7 +200,7 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
   async function draw(program, yours, run, notes, mineToken) {
     let result;
     try {
-      result = compareRuns(program.name, run, yours);
+      result = compareRuns(tools, program.name, run, yours);
     } catch (error) {
       fail(`Your trace could not be compared: ${error.message}`);
       return false;

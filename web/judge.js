@@ -51,7 +51,8 @@ const concatBytes = (a, b) => {
 // onProgress({ cases, shrinking, tries }) hears of every run: the distinct
 // inputs the collection's program ran on, and once the learner's output
 // differed from the collection's or its run failed, the shrink's tries.
-// Resolves to { status, stdout, stderr, traces: { yours, collection, input } | null }.
+// Resolves to { status, stdout, stderr, traces: { yours, collection, input } |
+// null, input: the bytes of the input reported | null }.
 export async function runCheck(createJudge, { deliverable, args, runProgram, learner, onProgress, options = {} }) {
   const out = [], err = [];
   let shrinking = false, tries = 0, cases = 0, lastCollection = null;
@@ -119,12 +120,22 @@ export async function runCheck(createJudge, { deliverable, args, runProgram, lea
   try { module._fflush(0); } catch { /* the runtime has ended */ }
   let traces = null;
   try {
-    const read = (name) => module.FS.readFile(`${TRACE_OUT}/${name}`, { encoding: 'utf8' });
+    // The runtime's umask() gives 0777, so the judge's chmod leaves its files without permissions.
+    const read = (name) => {
+      module.FS.chmod(`${TRACE_OUT}/${name}`, 0o644);
+      return module.FS.readFile(`${TRACE_OUT}/${name}`, { encoding: 'utf8' });
+    };
     traces = { yours: read('yours.trace'), collection: read('collection.trace'), input: read('input.txt') };
   } catch {
     traces = null;
   }
-  return { status: code, stdout: out.join('\n') + (out.length ? '\n' : ''), stderr: err.join('\n') + (err.length ? '\n' : ''), traces };
+  // The input reported, as the judge wrote it for its replay line.
+  let input = null;
+  const saved = out.map((line) => /^input written to (\S+)$/.exec(line)).find(Boolean);
+  if (saved) {
+    try { input = module.FS.readFile(saved[1]); } catch { input = null; }
+  }
+  return { status: code, stdout: out.join('\n') + (out.length ? '\n' : ''), stderr: err.join('\n') + (err.length ? '\n' : ''), traces, input };
 }
 
 function sameBytes(a, b) {

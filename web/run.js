@@ -96,3 +96,41 @@ export function concat(chunks) {
   }
   return all;
 }
+
+// One run to its end, as the judge's runner takes it (judge.js): { status,
+// stdout, stderr, trace, timedOut, outputCut, wallMs, startError }. Output
+// past `outputCap` bytes (0: none) ends the run; `trace` asks for the traced
+// build's reports.
+export async function runToEnd(path, input, limitMs, { outputCap = 0, trace = false } = {}) {
+  const out = [], err = [], batches = [];
+  let written = 0, cut = false, run = null;
+  run = startRun(path, input, limitMs, {
+    trace,
+    onTrace: (text) => batches.push(text),
+    onWrite: (fd, bytes) => {
+      if (fd === 2) { err.push(bytes); return; }
+      if (cut) return;
+      if (outputCap && written + bytes.length > outputCap) {
+        out.push(bytes.subarray(0, outputCap - written));
+        written = outputCap;
+        cut = true;
+        run.stop();
+        return;
+      }
+      written += bytes.length;
+      out.push(bytes);
+    },
+  });
+  const result = await run.done;
+  if (result.missing) return { startError: `${path}.wasm is not part of this site` };
+  return {
+    status: result.stopped ? 137 : result.status,
+    stdout: concat(out),
+    stderr: new TextDecoder().decode(concat(err)),
+    trace: trace ? batches.join('') : null,
+    timedOut: result.stopped === 'limit',
+    outputCut: cut,
+    runtimeError: result.crash && !result.stopped ? `the program crashed: ${result.crash}` : null,
+    wallMs: result.ms,
+  };
+}

@@ -87,47 +87,75 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     ui.error.hidden = false;
   }
 
+  async function loadTools() {
+    if (tools) return tools;
+    try {
+      tools = await judgeTools();
+    } catch (error) {
+      throw new Error(`The judge's reader of traces could not be loaded: ${error.message}`);
+    }
+    return tools;
+  }
+
   // The learner's trace is read; the input is the one given, or the box's once confirmed.
   async function openTraces() {
     clear();
     ui.error.hidden = true;
     ui.error.textContent = '';
     const mineToken = token;
-    let files;
     try {
-      files = sortFiles([...ui.trace.files]);
-      if (!tools) {
-        try {
-          tools = await judgeTools();
-        } catch (error) {
-          throw new Error(`The judge's reader of traces could not be loaded: ${error.message}`);
-        }
-      }
+      const files = sortFiles([...ui.trace.files]);
+      await loadTools();
       const yours = await traceOf(tools, files.yours);
-      if (!programs.has(yours.program))
-        throw new Error(`${files.yours.name}: line 1: "${yours.program}" is not a program of the collection`);
       const collection = files.collection ? await traceOf(tools, files.collection) : null;
-      if (collection && collection.program !== yours.program)
-        throw new Error(`${files.collection.name}: line 1: a trace of ${collection.program}, not of ${yours.program} as ${files.yours.name}`);
       const given = files.input ? new TextDecoder('utf-8').decode(await bytesOf(files.input)) : null;
-      if (mineToken !== token) return;
-      busy = true;
-      try {
-        await choose(yours.program, { input: given !== null ? given : input.value });
-      } finally {
-        busy = false;
-      }
-      pending = { yours, collection, program: programs.get(yours.program) };
-      if (given !== null) {
-        await compare();
-      } else {
-        ui.useBoxText.textContent = `Your trace of ${yours.program} came without its input.txt. Put the input your ` +
-          'program read into the input box above, then confirm it: the collection\'s program runs on that input.';
-        ui.useBox.hidden = false;
-        ui.useBoxInput.focus();
-      }
+      await openRead({ yours, collection, given, names: { yours: files.yours.name, collection: files.collection && files.collection.name } }, mineToken);
     } catch (error) {
       fail(error.message);
+    }
+  }
+
+  // The traces of a check in this page (check.js): both sides drawn on its input.
+  async function showGiven({ yours, collection, input: given }) {
+    clear();
+    ui.error.hidden = true;
+    const mineToken = token;
+    try {
+      await loadTools();
+      const read = (name, text) => {
+        try {
+          return readTrace(tools, text);
+        } catch (error) {
+          throw new Error(`${name}: ${error.message}`);
+        }
+      };
+      await openRead({ yours: read('yours.trace', yours), collection: read('collection.trace', collection), given,
+        names: { yours: 'yours.trace', collection: 'collection.trace' } }, mineToken);
+    } catch (error) {
+      fail(error.message);
+    }
+  }
+
+  async function openRead({ yours, collection, given, names }, mineToken) {
+    if (!programs.has(yours.program))
+      throw new Error(`${names.yours}: line 1: "${yours.program}" is not a program of the collection`);
+    if (collection && collection.program !== yours.program)
+      throw new Error(`${names.collection}: line 1: a trace of ${collection.program}, not of ${yours.program} as ${names.yours}`);
+    if (mineToken !== token) return;
+    busy = true;
+    try {
+      await choose(yours.program, { input: given !== null ? given : input.value });
+    } finally {
+      busy = false;
+    }
+    pending = { yours, collection, program: programs.get(yours.program) };
+    if (given !== null) {
+      await compare();
+    } else {
+      ui.useBoxText.textContent = `Your trace of ${yours.program} came without its input.txt. Put the input your ` +
+        'program read into the input box above, then confirm it: the collection\'s program runs on that input.';
+      ui.useBox.hidden = false;
+      ui.useBoxInput.focus();
     }
   }
 
@@ -269,6 +297,7 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
   ui.first.addEventListener('click', () => toFirstDifference());
   return {
     clear,
+    showGiven,
     opened(id) {
       if (id === 'your-trace') return openTraces();
       return openSource();

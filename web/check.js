@@ -63,7 +63,7 @@ export function setupCheck({ program, input, showTraces, params }) {
     return Number.isInteger(n) && n >= 1 && n <= 10000000 ? n : 0;
   })();
   if (params.has('seed') && /^\d{1,20}$/.test(params.get('seed'))) ui.seed.value = params.get('seed');
-  let worker = null, shrunkInput = null, saving = 0, shownKey = null;
+  let worker = null, shrunkInput = null, saving = 0, shownKey = null, checkedCode = '';
 
   // The code in the box belongs to the program and language it was loaded for
   // (shownKey): a save still pending when either changes goes there.
@@ -148,7 +148,7 @@ export function setupCheck({ program, input, showTraces, params }) {
     shrunkInput = result.input ? new TextDecoder('utf-8').decode(result.input) : null;
     ui.useInput.hidden = shrunkInput === null;
     ui.details.hidden = false;
-    if (result.traces && showTraces) showTraces(result.traces);
+    if (result.traces && showTraces) showTraces(result.traces, { name: LANGUAGES[ui.language.value].file, text: checkedCode });
   }
 
   async function start() {
@@ -157,6 +157,7 @@ export function setupCheck({ program, input, showTraces, params }) {
     saveCode();
     showCommands();
     const source = ui.code.value;
+    checkedCode = source;
     if (!source.trim()) {
       say('Write your solution in the box first, or open its file.');
       return;

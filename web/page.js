@@ -469,14 +469,14 @@ async function openCheck() {
     const { setupCheck } = await import('./check.js');
     check.module = check.module || setupCheck({
       program: () => ui.program.value, input: ui.input, params,
-      showTraces: async (traces) => {
+      showTraces: async (traces, code) => {
         if (!yours.module) {
           const { setupYours } = await import('./yours.js');
           yours.module = yours.module || setupYours({
             programs: PROGRAMS, choose, stopCurrent, tracedRun, input: ui.input, watch: ui.watch,
           });
         }
-        await yours.module.showGiven(traces);
+        await yours.module.showGiven(traces, code);
       },
     });
   }

@@ -115,9 +115,11 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     }
   }
 
-  // The traces of a check in this page (check.js): both sides drawn on its input.
-  async function showGiven({ yours, collection, input: given }) {
+  // The traces of a check in this page (check.js): both sides drawn on its
+  // input, the learner's code ({ name, text }) beside their steps.
+  async function showGiven({ yours, collection, input: given }, code = null) {
     clear();
+    if (code) source = code;   // the learner's code, shown beside their steps
     ui.error.hidden = true;
     const mineToken = token;
     try {

@@ -109,6 +109,9 @@ test('a wrong LCS: the native judge\'s verdict, shrink, difference and parting s
 
   // Both runs drawn, the parting step named in the judge's words, the cell marked on both sides.
   await page.waitForSelector('[data-side="yours"] .step-count', { timeout: 60000 });
+  // The learner's code beside their steps, as text.
+  await page.waitForSelector('[data-side="yours"] .watch-source pre');
+  assert.equal(await page.$eval('[data-side="yours"] .watch-source pre', (pre) => pre.textContent), '// stand-in: test/lcs_plus_two\n');
   assert.equal(await page.textContent('#difference-text'), `First parting step: ${line('first parting step: ').slice('first parting step: '.length)}`);
   await page.click('#first-difference');
   const cell = /T\[(\d+)\]\[(\d+)\]/.exec(line('first parting step: '));
@@ -122,7 +125,7 @@ test('a wrong LCS: the native judge\'s verdict, shrink, difference and parting s
   fs.rmSync(saved, { force: true });
 });
 
-test('Stop ends a check at once and the page answers', async () => {
+test('Stop ends a check at once and the page answers', async (t) => {
   await checkWith('program=subsequence_menu&cases=100000', '# stand-in: bin/subsequence_menu\n');
   await page.waitForFunction(() => /case [1-9]/.test(document.getElementById('check-progress').textContent), null, { timeout: 60000 });
   const took = await page.evaluate(() => new Promise((resolve) => {
@@ -132,6 +135,7 @@ test('Stop ends a check at once and the page answers', async () => {
     wait();
   }));
   assert.ok(took < 1000, `Stop took ${took} ms`);
+  t.diagnostic(`Stop: ${took.toFixed(1)} ms`);
   assert.equal(await page.textContent('#check-progress'), 'Stopped.');
   assert.equal(await page.isDisabled('#check-run'), false);
   // The page's own Run still works.

@@ -8,7 +8,7 @@
 // starts a thread.
 //
 // The host answers { status, stdout (bytes), stderr, timedOut, outputCut,
-// memoryExceeded, runtimeError, trace, wallMs, cpuMs, startError }; a run
+// memoryExceeded, runtimeError, trace, cpuMs, wallMs, startError }; a run
 // asked for with `trace` gets the trace it reported written to the file that
 // EXERCISE_TRACE_FILE names, as a native run writes it. Processor time is not
 // measured there: every figure is one of wall time.
@@ -43,6 +43,10 @@ EM_ASYNC_JS(void, web_run, (const char* request, int request_length, const char*
 EM_JS(double, web_run_number, (const char* key), {
     const value = Module['lastRun'][UTF8ToString(key)];
     return typeof value === 'number' && isFinite(value) ? value : value ? 1 : 0;
+});
+
+EM_JS(int, web_run_has, (const char* key), {
+    return typeof Module['lastRun'][UTF8ToString(key)] === 'number' ? 1 : 0;
 });
 
 // The bytes of a text or byte field of the answer (a string is taken as UTF-8).
@@ -118,7 +122,9 @@ Outcome run_command(const std::vector<std::string>& argv, const std::string& inp
     o.output_capped = web_run_number("outputCut") != 0;
     o.memory_exceeded = web_run_number("memoryExceeded") != 0;
     o.fault = field_bytes("runtimeError", 1000);
-    o.elapsed = from_ms(web_run_number("wallMs"));
+    // The program's own time where the runtime tells it (cpuMs: from its start to its end, which a
+    // browser measures in wall time too), else the time from the request to the answer.
+    o.elapsed = from_ms(web_run_number(web_run_has("cpuMs") ? "cpuMs" : "wallMs"));
     o.cpu = o.elapsed;
     o.cpu_measured = false;
     if (!trace_file.empty()) {

@@ -29,7 +29,7 @@ const MOST_SOURCE_BYTES = 1 << 20;
 // The sections of exercise_check's report of a failure, by the lines that start them.
 function reportParts(report) {
   const lines = report.split('\n');
-  const parts = { verdict: '', shrunk: '', input: [], expected: [], got: [], difference: '', parting: '' };
+  const parts = { verdict: '', shrunk: '', input: [], expected: [], got: [], gotTitle: '', errors: [], difference: '', parting: '' };
   let into = null;
   for (const line of lines) {
     if (line.startsWith('exercise_check: ') && !parts.verdict && !line.startsWith('exercise_check: shrinking')) {
@@ -38,7 +38,8 @@ function reportParts(report) {
     } else if (line.startsWith('shrunk in ')) parts.shrunk = line;
     else if (line === 'input:') into = parts.input;
     else if (line === 'the collection\'s output:') into = parts.expected;
-    else if (line === 'your output:') into = parts.got;
+    else if (/^your output( until it was stopped)?:$/.test(line)) { parts.gotTitle = line.slice(0, -1); into = parts.got; }
+    else if (line === 'your standard error:') into = parts.errors;
     else if (line.startsWith('first difference: ')) { parts.difference = line; into = null; }
     else if (line.startsWith('first parting step: ')) { parts.parting = line; into = null; }
     else if (into && line.startsWith(' ')) into.push(line);
@@ -53,6 +54,7 @@ export function setupCheck({ program, input, showTraces, params }) {
     run: $('check-run'), stop: $('check-stop'), limit: $('check-time-limit'), seed: $('check-seed'),
     progress: $('check-progress'), verdict: $('check-verdict'), details: $('check-details'),
     shrunk: $('check-shrunk'), input: $('check-input'), expected: $('check-expected'), got: $('check-got'),
+    gotTitle: $('check-got-title'), errors: $('check-errors'), errorsBlock: $('check-errors-block'),
     difference: $('check-first-difference'), parting: $('check-parting'), useInput: $('check-use-input'),
     command: $('check-command'), scale: $('check-scale-command'), report: $('check-report'),
     reportBox: $('check-report-box'), message: $('check-message'),
@@ -142,6 +144,9 @@ export function setupCheck({ program, input, showTraces, params }) {
     ui.input.textContent = parts.input.join('\n');
     ui.expected.textContent = parts.expected.join('\n');
     ui.got.textContent = parts.got.join('\n');
+    ui.gotTitle.textContent = parts.gotTitle ? parts.gotTitle.replace(/^y/, 'Y') : 'Your output';
+    ui.errors.textContent = parts.errors.join('\n');
+    ui.errorsBlock.hidden = !parts.errors.length;
     ui.difference.textContent = parts.difference;
     ui.parting.textContent = parts.parting;
     ui.parting.hidden = !parts.parting;

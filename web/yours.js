@@ -133,6 +133,8 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
       };
       await openRead({ yours: read('yours.trace', yours), collection: read('collection.trace', collection), given,
         names: { yours: 'yours.trace', collection: 'collection.trace' } }, mineToken);
+      // Both stand at the parting step the judge named.
+      if (parting) await toFirstDifference();
     } catch (error) {
       fail(error.message);
     }

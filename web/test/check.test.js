@@ -113,10 +113,12 @@ test('a wrong LCS: the native judge\'s verdict, shrink, difference and parting s
   await page.waitForSelector('[data-side="yours"] .watch-source pre');
   assert.equal(await page.$eval('[data-side="yours"] .watch-source pre', (pre) => pre.textContent), '// stand-in: test/lcs_plus_two\n');
   assert.equal(await page.textContent('#difference-text'), `First parting step: ${line('first parting step: ').slice('first parting step: '.length)}`);
-  await page.click('#first-difference');
+  // Both stand at that step at once, the cell marked on both sides.
   const cell = /T\[(\d+)\]\[(\d+)\]/.exec(line('first parting step: '));
   for (const side of ['yours', 'collection'])
-    assert.ok(await page.$(`[data-side="${side}"] [data-differs][data-row="${cell[1]}"][data-col="${cell[2]}"]`), `${side}: the cell marked`);
+    await page.waitForSelector(`[data-side="${side}"] [data-differs][data-row="${cell[1]}"][data-col="${cell[2]}"]`, { timeout: 30000 });
+  await page.waitForFunction(() => ['yours', 'collection'].every((side) =>
+    /^T\[\d+\]\[\d+\] = /.test(document.querySelector(`[data-side="${side}"] .step-text`).textContent)));
 
   // The shrunk input into the box, as the native judge wrote it.
   const saved = /^input written to (\S+)$/m.exec(native.stdout)[1];

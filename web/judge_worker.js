@@ -6,19 +6,20 @@
 // command line of exercise_check (judge.js's checkArguments), the learner's
 // code and the module that runs it (learner/runner.js, or a stand-in with its
 // interface). The worker prepares the code (a syntax check, a compile), then
-// runs the judge's own module on it: every run of the collection's program is
-// a worker of its own (run.js), every run of the learner's the runner's. It
+// runs the judge's own module on it: the collection's program runs in a
+// worker of its own (run.js, programRunner), every run of the learner's in the
+// runner's. It
 // answers
 //   { kind: 'progress', cases, shrinking, tries }   at every run;
 //   { kind: 'prepared', ok, message }               once the code is prepared;
 //   { kind: 'done', status, stdout, stderr, traces, input }  at the end;
 //   { kind: 'failed', message }                     when the check could not run.
 import { runCheck } from './judge.js';
-import { runToEnd } from './run.js';
+import { programRunner } from './run.js';
 
 self.onmessage = async ({ data }) => {
   const { deliverable, args, language, source, learner: learnerModule } = data;
-  let learner = null;
+  let learner = null, programs = null;
   try {
     let createLearnerRunner;
     try {
@@ -32,9 +33,10 @@ self.onmessage = async ({ data }) => {
     postMessage({ kind: 'prepared', ok: prepared.ok, message: prepared.message || '' });
     if (!prepared.ok) return;
     const { default: createJudge } = await import('./bin/exercise_check.mjs');
+    programs = programRunner();
     const runProgram = (kind, input, { timeLimitMs, outputCap }) =>
-      runToEnd(kind === 'traced' ? `bin/trace/${deliverable}` : `bin/${deliverable}`, input, timeLimitMs,
-               { outputCap, trace: kind === 'traced' });
+      programs.run(kind === 'traced' ? `bin/trace/${deliverable}` : `bin/${deliverable}`, input, timeLimitMs,
+                   { outputCap, trace: kind === 'traced' });
     const result = await runCheck(createJudge, {
       deliverable, args, runProgram, learner,
       onProgress: (progress) => postMessage({ kind: 'progress', ...progress }),
@@ -44,5 +46,6 @@ self.onmessage = async ({ data }) => {
     postMessage({ kind: 'failed', message: String((error && error.message) || error) });
   } finally {
     if (learner) learner.close();
+    if (programs) programs.close();
   }
 };

@@ -4,14 +4,15 @@
 //
 //   # stand-in: bin/min_coins
 //
-// and each run is a run of that WebAssembly program, as run.js runs the
-// collection's (traced or not; a traced run reports the program's trace as
-// the learner's). It has the interface of learner/runner.js, so that either
+// and each run is a run of that WebAssembly program, as the judge runs the
+// collection's (run.js, programRunner; traced or not, a traced run reporting
+// the program's trace as the learner's). It has the interface of learner/runner.js, so that either
 // serves the panel.
-import { runToEnd } from '../run.js';
+import { programRunner } from '../run.js';
 
 export async function createLearnerRunner(language, { siteRoot } = {}) {
   let path = null;
+  const programs = programRunner();
   return {
     async prepare(source) {
       const named = /^\s*(?:#|\/\/)\s*stand-in:\s*(\S+)\s*$/m.exec(source);
@@ -20,8 +21,8 @@ export async function createLearnerRunner(language, { siteRoot } = {}) {
       return { ok: true };
     },
     async run(input, { timeLimitMs, outputCap, traced }) {
-      return runToEnd(path, input, timeLimitMs, { outputCap, trace: Boolean(traced) });
+      return programs.run(path, input, timeLimitMs, { outputCap, trace: Boolean(traced) });
     },
-    close() {},
+    close() { programs.close(); },
   };
 }

@@ -145,6 +145,33 @@ test('Stop ends a check at once and the page answers', async (t) => {
   await page.waitForFunction(() => /^exit /.test(document.getElementById('status').textContent), null, { timeout: 60000 });
 });
 
+test('the judge\'s runner of programs: one worker run after run, ended past a limit, output cut at the cap', async () => {
+  await page.goto(`${origin}/?program=min_coins`);
+  const runs = await page.evaluate(async () => {
+    const { programRunner } = await import('./run.js');
+    const runner = programRunner();
+    const input = new TextEncoder().encode('3 1 2 5\n11\n');
+    const shown = (r) => ({ status: r.status, timedOut: r.timedOut, cut: Boolean(r.outputCut), bytes: r.stdout.length, crash: r.runtimeError });
+    const list = [];
+    for (const [limit, cap] of [[30000, 0], [30000, 0], [0, 0], [30000, 0], [30000, 10]])
+      list.push(shown(await runner.run('bin/min_coins', input, limit, { outputCap: cap })));
+    list.push(await runner.run('bin/no_such_program', input, 30000));
+    runner.close();
+    return list;
+  });
+  const whole = runs[0].bytes;
+  assert.ok(whole > 100);
+  assert.deepEqual(runs.slice(0, 5), [
+    { status: 0, timedOut: false, cut: false, bytes: whole, crash: null },
+    { status: 0, timedOut: false, cut: false, bytes: whole, crash: null },
+    { status: 137, timedOut: true, cut: false, bytes: 0, crash: undefined },
+    { status: 0, timedOut: false, cut: false, bytes: whole, crash: null },
+    // Its writes past the cap fail, which the program's own check of its output turns into status 1.
+    { status: 1, timedOut: false, cut: true, bytes: 10, crash: null },
+  ]);
+  assert.deepEqual(runs[5], { startError: 'bin/no_such_program.wasm is not part of this site' });
+});
+
 test('a solution that cannot be prepared, and a site without the learner\'s runtime, are named', async () => {
   await checkWith('program=min_coins', 'print(1)\n');
   await finished();

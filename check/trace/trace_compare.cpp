@@ -36,7 +36,7 @@ struct Candidate {
     std::vector<Mark> collection_marks, yours_marks;
 };
 
-// The marks of the page, a few at most: a table may part in every cell.
+// The cells a parting table marks at most: it may part in every cell.
 constexpr std::size_t kMostMarks = 2000;
 
 Mark cell_mark(const std::string& table, long long i, long long j) {

@@ -33,6 +33,8 @@ const { default: createJudge } = await import(path.join(WASM, 'exercise_check.mj
 const { runCheck, checkArguments, traceTools } = await import(path.join(here, '..', 'judge.js'));
 const { runProgram } = require('./node_programs.js');
 const wasmBinary = fs.readFileSync(path.join(WASM, 'exercise_check.wasm'));
+// Each instance of the module under Node listens for the process's uncaught exceptions.
+process.setMaxListeners(0);
 
 const rows = (file) => fs.readFileSync(file, 'latin1').split('\n').filter((row) => row && !row.startsWith('#')).map((row) => row.split('\t'));
 
@@ -79,6 +81,35 @@ test('the collection\'s own program against itself is accepted, status 0 through
   assert.match(result.stdout, /^exercise_check: min_coins: agrees on all \d+ distinct inputs of 60 cases \(seed 1; /m);
   assert.match(result.stdout, /^exercise_check: min_coins: accepted: \d+ inputs, at most [\d.]+ s wall and /m);
   assert.ok(result.learnerRuns > 40, `${result.learnerRuns} runs of the learner`);
+});
+
+// How the runner maps each kind of answer of the learner's runtime onto the
+// judge's verdicts: one fixed answer for every run of the learner.
+test('each answer of the learner\'s runtime gets the judge\'s verdict', async () => {
+  const bin = path.join(WASM, 'min_coins.js');
+  const empty = new Uint8Array(0);
+  const cases = [
+    ['an uncaught exception', { status: 1, stdout: empty, runtimeError: 'ZeroDivisionError, line 7' }, 1,
+      /^exercise_check: min_coins: runtime error \(ZeroDivisionError, line 7\): it was ended by ZeroDivisionError, line 7, on case 1 of 5, /],
+    ['a time-out', { status: -1, stdout: empty, timedOut: true, cpuMs: 2000 }, 1,
+      /^exercise_check: min_coins: time limit exceeded: it did not end within the time limit of 2 s \(2\.000 s wall; processor time is not measured here\), on case 1 /],
+    ['output past the cap', { status: -1, stdout: empty, outputCut: true }, 1, /^exercise_check: min_coins: output limit exceeded: it wrote more than \d+ bytes/],
+    ['memory', { status: 1, stdout: empty, memoryExceeded: true }, 1, /^exercise_check: min_coins: memory limit exceeded \(1024 MiB\): /],
+    ['an exit status', { status: 3, stdout: empty }, 1, /^exercise_check: min_coins: runtime error \(exit status 3\): it ended with status 3 where the collection's ends with 0/],
+    ['a runtime that cannot start it', { startError: 'the runtime is missing' }, 2, null],
+  ];
+  for (const [what, answer, status, verdict] of cases) {
+    const result = await runCheck(createJudge, {
+      deliverable: 'min_coins',
+      args: checkArguments({ deliverable: 'min_coins', cases: 5, timeLimit: 2, command: ['python3', 'my.py'] }),
+      options: { wasmBinary },
+      runProgram: async (kind, input) => runProgram(bin, input),
+      learner: { run: async () => ({ ...answer }) },
+    });
+    assert.equal(result.status, status, `${what}: ${result.stdout}${result.stderr}`);
+    if (verdict) assert.match(result.stdout, verdict, what);
+    else assert.equal(result.stderr, 'exercise_check: the runtime is missing\n', what);
+  }
 });
 
 const noNative = fs.existsSync(path.join(NATIVE, 'exercise_check')) &&

@@ -3,7 +3,9 @@
 //   with the native reader's line and words, every row of parting.tsv
 //   compared with the native judge's first parting step;
 // - a check of a collection's program against itself is accepted, and the
-//   module's exit status comes back through onExit;
+//   module's exit status comes back;
+// - each kind of answer of the learner's runtime (an exception, a time-out,
+//   output past the cap, memory, an exit status, no start) gets its verdict;
 // - the planted wrong LCS (solutions/lcs_match_from_above.js, built by this
 //   preset) is shrunk to the input, in the tries and with the verdict line of
 //   the native exercise_check on the same seed (NATIVE_BIN_DIR, the default
@@ -75,7 +77,7 @@ function check(deliverable, learnerScript, { seed = 1, cases } = {}) {
   }).then((result) => ({ ...result, learnerRuns }));
 }
 
-test('the collection\'s own program against itself is accepted, status 0 through onExit', async () => {
+test('the collection\'s own program against itself is accepted, status 0', async () => {
   const result = await check('min_coins', path.join(WASM, 'min_coins.js'), { cases: 60 });
   assert.equal(result.status, 0, result.stdout + result.stderr);
   assert.match(result.stdout, /^exercise_check: min_coins: agrees on all \d+ distinct inputs of 60 cases \(seed 1; /m);

@@ -34,7 +34,7 @@ const NATIVE = path.resolve(process.env.NATIVE_BIN_DIR || path.join(ROOT, 'build
 const NATIVE_PLUS_TWO = path.join(NATIVE, '..', 'tests', 'planted_fault', 'subsequence_menu');
 
 let server, browser, page, origin, folder;
-const pageErrors = [];
+const pageErrors = [], requests = [];
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(SITE, 'check.js')), `no check.js in ${SITE}: build the wasm preset first`);
@@ -56,6 +56,7 @@ before(async () => {
   page.on('console', (message) => { if (/Content Security Policy/.test(message.text())) pageErrors.push(message.text()); });
   page.on('request', (request) => {
     if (!request.url().startsWith(origin)) pageErrors.push(`a request beyond the page's origin: ${request.url()}`);
+    requests.push(`${request.url()} ${request.postData() || ''}`);
   });
 });
 
@@ -204,7 +205,9 @@ test('the code is kept per program and language, in this browser', async () => {
   assert.equal(await page.$$eval('#check-panel b', (nodes) => nodes.length), 0);
 });
 
-test('no error, no request beyond the origin and no policy violated', async () => {
+test('no error, no request beyond the origin, none with the learner\'s code, and no policy violated', async () => {
+  assert.ok(requests.length > 0);
+  assert.deepEqual(requests.filter((r) => /stand-in:|int\(input|int main/.test(decodeURIComponent(r))), []);
   assert.deepEqual(await page.evaluate(() => window.violations), []);
   assert.deepEqual(pageErrors, []);
 });

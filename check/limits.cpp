@@ -60,7 +60,7 @@ std::string trace_module_folder(const std::string& self) {
     const auto has_module = [](const std::string& folder) {
         return is_file(path_join(folder, "exercise_trace.py"));
     };
-    const std::string installed = path_join(path_join(folder_of(bin), "include"), "exercise");
+    std::string installed = path_join(path_join(folder_of(bin), "include"), "exercise");
     if (has_module(installed)) return installed;
     std::string source, error;
     if (!read_file(path_join(bin, "exercise_check.source"), 4096, source, error)) return "";

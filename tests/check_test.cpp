@@ -1819,7 +1819,7 @@ TEST(ExerciseCheck, HelpIsGivenWhereverItIsAsked) {
         const std::size_t dash = word.find("--");
         if (dash == std::string::npos) continue;
         std::string option = word.substr(dash);
-        option = option.substr(0, option.find_first_of("]"));
+        option = option.substr(0, option.find_first_of(']'));
         ++options;
         const std::size_t line = help.find("\n  " + option + " ");
         ASSERT_NE(line, std::string::npos) << option << " has no line in --help:\n" << help;

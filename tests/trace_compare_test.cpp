@@ -1,8 +1,8 @@
 // The trace reader and the comparison of exercise_check: the reader against the
 // shared table of good and bad traces (tests/traces/readers.tsv, which the
-// practice page's reader is held to as well) and against the bounds; the
-// comparison against the shared table of parting steps (tests/traces/parting.tsv,
-// the page's too), whose traces are those of the planted learner solutions in
+// judge's module in the practice page is held to as well, under Node and in
+// the page) and against the bounds; the comparison against the shared table of
+// parting steps (tests/traces/parting.tsv, the module's too), whose traces are those of the planted learner solutions in
 // tests/solutions/ and of the collection's traced programs on each row's input.
 
 #include <gtest/gtest.h>
@@ -310,10 +310,10 @@ TEST(TraceComparison, NamesThePositionWhereTheOrdersPartAsAnOrdinal) {
             return t;
         };
         const std::string last = std::to_string(at.first - 1);
-        EXPECT_EQ(trace_compare::compare("tie_ranks", traced(theirs, at.first), traced(yours, at.first)).step,
-                  "the collection sorts the values, lowest first: its " + at.second + " value is " + last +
-                      " (input position " + last + "); yours is 1000 (input position " + last +
-                      "), which is not among its values");
+        std::string expected = "the collection sorts the values, lowest first: its ";
+        expected.append(at.second).append(" value is ").append(last).append(" (input position ").append(last);
+        expected.append("); yours is 1000 (input position ").append(last).append("), which is not among its values");
+        EXPECT_EQ(trace_compare::compare("tie_ranks", traced(theirs, at.first), traced(yours, at.first)).step, expected);
     }
 }
 

@@ -17,7 +17,8 @@
 // traced build on that input and opens its view, on the round &round=<n> (the
 // last one without it) at the step &step=<k>. Stepping keeps `step` and `round`
 // in the address (replaced, not added to the history), so that #copy-link
-// hands out a link to the step shown; editing the input drops them.
+// hands out a link to the step shown; editing the input drops them. &check=1
+// opens "Check your solution" (check.js, with its own &seed= and &cases=).
 
 import { GROUPS, PROGRAMS, answerOf } from './programs.js';
 import { startRun, loadModule, loadExample, concat } from './run.js';
@@ -458,8 +459,36 @@ for (const id of ['your-trace', 'your-source']) {
   });
 }
 
+// "Check your solution" (check.js, loaded when the panel opens): the judge's
+// own module holds the learner's code against the program chosen; with trace
+// points both runs are drawn beside each other as a learner's own trace is.
+const check = { module: null };
+async function openCheck() {
+  $('check-panel').hidden = false;
+  if (!check.module) {
+    const { setupCheck } = await import('./check.js');
+    check.module = check.module || setupCheck({
+      program: () => ui.program.value, input: ui.input, params,
+      showTraces: async (traces, code) => {
+        if (!yours.module) {
+          const { setupYours } = await import('./yours.js');
+          yours.module = yours.module || setupYours({
+            programs: PROGRAMS, choose, stopCurrent, tracedRun, input: ui.input, watch: ui.watch,
+          });
+        }
+        await yours.module.showGiven(traces, code);
+      },
+    });
+  }
+  $('check-panel').scrollIntoView({ block: 'start' });
+}
+$('check-open').addEventListener('click', () => openCheck());
+
 buildMenu();
-ui.program.addEventListener('change', () => choose(ui.program.value));
+ui.program.addEventListener('change', () => {
+  choose(ui.program.value);
+  if (check.module) check.module.programChanged();
+});
 $('controls').addEventListener('submit', (event) => {
   event.preventDefault();
   runOnce();
@@ -491,6 +520,7 @@ const asked = params.get('program');
 choose(PROGRAMS.has(asked) ? asked : GROUPS[0][2][0][0],
        { input: PROGRAMS.has(asked) && params.has('input') ? params.get('input') : null })
   .then(() => {
+    if (params.get('check') === '1') openCheck();
     if (PROGRAMS.has(asked) && params.get('watch') === '1')
       watch({ round: params.get('round'), step: params.get('step') });
   });

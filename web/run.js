@@ -96,3 +96,91 @@ export function concat(chunks) {
   }
   return all;
 }
+
+// One run to its end, as the judge's runner takes it (judge.js): { status,
+// stdout, stderr, trace, timedOut, outputCut, wallMs, startError }. Output
+// past `outputCap` bytes (0: none) ends the run; `trace` asks for the traced
+// build's reports.
+export async function runToEnd(path, input, limitMs, { outputCap = 0, trace = false } = {}) {
+  const out = [], err = [], batches = [];
+  let written = 0, cut = false, run = null;
+  run = startRun(path, input, limitMs, {
+    trace,
+    onTrace: (text) => batches.push(text),
+    onWrite: (fd, bytes) => {
+      if (fd === 2) { err.push(bytes); return; }
+      if (cut) return;
+      if (outputCap && written + bytes.length > outputCap) {
+        out.push(bytes.subarray(0, outputCap - written));
+        written = outputCap;
+        cut = true;
+        run.stop();
+        return;
+      }
+      written += bytes.length;
+      out.push(bytes);
+    },
+  });
+  const result = await run.done;
+  if (result.missing) return { startError: `${path}.wasm is not part of this site` };
+  return {
+    status: result.stopped ? 137 : result.status,
+    stdout: concat(out),
+    stderr: new TextDecoder().decode(concat(err)),
+    trace: trace ? batches.join('') : null,
+    timedOut: result.stopped === 'limit',
+    outputCut: cut,
+    runtimeError: result.crash && !result.stopped ? `the program crashed: ${result.crash}` : null,
+    wallMs: result.ms,
+  };
+}
+
+// Runs of programs one after another in one worker (program_worker.js), for
+// the judge: run(path, input, limitMs, { outputCap, trace }) answers as
+// runToEnd does; a run past its limit ends the worker, and the next run
+// starts a new one. close() ends it.
+export function programRunner() {
+  let worker = null, next = 0;
+  const end = () => {
+    if (worker) worker.terminate();
+    worker = null;
+  };
+  return {
+    async run(path, input, limitMs, { outputCap = 0, trace = false } = {}) {
+      let module;
+      try {
+        module = await loadModule(path);
+      } catch (error) {
+        return error.missing ? { startError: `${path}.wasm is not part of this site` }
+                             : { startError: `${path}: ${error.message}` };
+      }
+      if (!worker) worker = new Worker(new URL('program_worker.js', import.meta.url));
+      const mine = worker, id = ++next;
+      const begun = performance.now();
+      const bytes = input.slice().buffer;
+      const answer = await new Promise((resolve) => {
+        const timer = setTimeout(() => { end(); resolve({ stopped: true }); }, limitMs);
+        mine.onmessage = ({ data }) => {
+          if (data.id !== id) return;
+          clearTimeout(timer);
+          resolve(data);
+        };
+        mine.onerror = (event) => {
+          event.preventDefault();
+          clearTimeout(timer);
+          end();
+          resolve({ status: 134, stdout: new Uint8Array(0), stderr: '', crash: event.message || 'the worker failed' });
+        };
+        mine.postMessage({ id, script: new URL(`${path}.js`, location.href).href, module, input: bytes, trace, outputCap }, [bytes]);
+      });
+      if (answer.stopped)
+        return { status: 137, stdout: new Uint8Array(0), stderr: '', trace: null, timedOut: true, wallMs: performance.now() - begun };
+      return {
+        status: answer.status, stdout: answer.stdout, stderr: answer.stderr, trace: answer.trace,
+        timedOut: false, outputCut: Boolean(answer.outputCut),
+        runtimeError: answer.crash ? `the program crashed: ${answer.crash}` : null, wallMs: answer.ms,
+      };
+    },
+    close: end,
+  };
+}

@@ -6,7 +6,8 @@
 // Serves FOLDER (default build-wasm/site) on 127.0.0.1, port N (default 8080;
 // 0 picks a free one), and prints the page's address as its first line. It
 // answers GET and HEAD for files inside the folder, nothing else; a path that
-// leaves the folder, a folder or a missing file is a 404.
+// leaves the folder, a folder or a missing file is a 404. Every file goes out
+// with the page's content security policy as a header.
 
 'use strict';
 const fs = require('fs');
@@ -25,8 +26,22 @@ const TYPES = {
   '.png': 'image/png',
 };
 
+// The page's content security policy, as its index.html states it in a
+// <meta>: sent as a header with every file too, since a <meta> policy does
+// not govern the page's workers.
+function policyOf(root) {
+  try {
+    const html = fs.readFileSync(path.join(root, 'index.html'), 'utf8');
+    const found = /http-equiv="Content-Security-Policy"\s+content="([^"]+)"/.exec(html);
+    return found ? found[1] : null;
+  } catch {
+    return null;
+  }
+}
+
 function serve(root, port, host = '127.0.0.1') {
   root = path.resolve(root);
+  const policy = policyOf(root);
   const server = http.createServer((request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
@@ -50,11 +65,13 @@ function serve(root, port, host = '127.0.0.1') {
         response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('not found\n');
         return;
       }
-      response.writeHead(200, {
+      const headers = {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Content-Length': stat.size,
         'Cache-Control': 'no-cache',
-      });
+      };
+      if (policy) headers['Content-Security-Policy'] = policy;
+      response.writeHead(200, headers);
       if (request.method === 'HEAD') response.end();
       else fs.createReadStream(file).pipe(response);
     });

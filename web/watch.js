@@ -88,7 +88,7 @@ function sourceLines(folder, file) {
 // given or not there) at `step`, and calls onStep(round, step) at every move.
 //
 // Options beyond the run itself, for a second view beside the first (a
-// learner's own trace): `events`, the trace already read (trace_read.js)
+// learner's own trace): `events`, the trace already read (judge.js)
 // instead of `traceText`; `idPrefix`, put before every id of the controls
 // (each control also has a class of the same word, so that a side finds its
 // own); `sourceName` and `sourceText`, a source to show instead of the

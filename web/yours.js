@@ -6,14 +6,15 @@
 // does, draws both runs with the same views, the learner's in
 // [data-side="yours"] and the collection's in [data-side="collection"] (the
 // page's #watch, its controls keeping their ids), and names the first step at
-// which they part (trace_compare.js): #first-difference stands both there, and
-// what differs carries data-differs.
+// which they part: #first-difference stands both there, and what differs
+// carries data-differs.
 //
-// Every file is read in the page only. A trace file is untrusted
-// (trace_read.js): a bad one is named by its line and nothing is drawn.
+// Every file is read in the page only. A trace file is untrusted: the judge's
+// own reader and comparison read and compare it (judge.js, the judge's
+// module), so that a bad one is named by the judge's line and words and
+// nothing is drawn, and the parting step is the judge's.
 
-import { readTrace, MOST_BYTES } from './trace_read.js';
-import { compareRuns } from './trace_compare.js';
+import { judgeTools, readTrace, compareRuns, MOST_BYTES } from './judge.js';
 import { openWatch } from './watch.js';
 import { element } from './dom.js';
 import { startRun } from './run.js';
@@ -43,10 +44,10 @@ async function bytesOf(file) {
 // A trace file read and checked; its error names the file and the line (of
 // a file beyond the bound, the line that crosses it: its first MOST_BYTES + 1
 // bytes tell).
-async function traceOf(file) {
+async function traceOf(tools, file) {
   const bytes = new Uint8Array(await file.slice(0, MOST_BYTES + 1).arrayBuffer());
   try {
-    return readTrace(bytes);
+    return readTrace(tools, bytes);
   } catch (error) {
     throw new Error(`${file.name}: ${error.message}`);
   }
@@ -65,7 +66,7 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     comparison: $('your-comparison'), words: $('difference-text'), notes: $('difference-notes'),
     first: $('first-difference'), side: $('your-watch'),
   };
-  let busy = false, pending = null, source = null, mine = null, theirs = null, parting = null, token = 0;
+  let busy = false, pending = null, source = null, mine = null, theirs = null, parting = null, token = 0, tools = null;
 
   function clear() {
     if (busy) return;
@@ -86,40 +87,79 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     ui.error.hidden = false;
   }
 
+  async function loadTools() {
+    if (tools) return tools;
+    try {
+      tools = await judgeTools();
+    } catch (error) {
+      throw new Error(`The judge's reader of traces could not be loaded: ${error.message}`);
+    }
+    return tools;
+  }
+
   // The learner's trace is read; the input is the one given, or the box's once confirmed.
   async function openTraces() {
     clear();
     ui.error.hidden = true;
     ui.error.textContent = '';
     const mineToken = token;
-    let files;
     try {
-      files = sortFiles([...ui.trace.files]);
-      const yours = await traceOf(files.yours);
-      if (!programs.has(yours.program))
-        throw new Error(`${files.yours.name}: line 1: "${yours.program}" is not a program of the collection`);
-      const collection = files.collection ? await traceOf(files.collection) : null;
-      if (collection && collection.program !== yours.program)
-        throw new Error(`${files.collection.name}: line 1: a trace of ${collection.program}, not of ${yours.program} as ${files.yours.name}`);
+      const files = sortFiles([...ui.trace.files]);
+      await loadTools();
+      const yours = await traceOf(tools, files.yours);
+      const collection = files.collection ? await traceOf(tools, files.collection) : null;
       const given = files.input ? new TextDecoder('utf-8').decode(await bytesOf(files.input)) : null;
-      if (mineToken !== token) return;
-      busy = true;
-      try {
-        await choose(yours.program, { input: given !== null ? given : input.value });
-      } finally {
-        busy = false;
-      }
-      pending = { yours, collection, program: programs.get(yours.program) };
-      if (given !== null) {
-        await compare();
-      } else {
-        ui.useBoxText.textContent = `Your trace of ${yours.program} came without its input.txt. Put the input your ` +
-          'program read into the input box above, then confirm it: the collection\'s program runs on that input.';
-        ui.useBox.hidden = false;
-        ui.useBoxInput.focus();
-      }
+      await openRead({ yours, collection, given, names: { yours: files.yours.name, collection: files.collection && files.collection.name } }, mineToken);
     } catch (error) {
       fail(error.message);
+    }
+  }
+
+  // The traces of a check in this page (check.js): both sides drawn on its
+  // input, the learner's code ({ name, text }) beside their steps.
+  async function showGiven({ yours, collection, input: given }, code = null) {
+    clear();
+    if (code) source = code;   // the learner's code, shown beside their steps
+    ui.error.hidden = true;
+    const mineToken = token;
+    try {
+      await loadTools();
+      const read = (name, text) => {
+        try {
+          return readTrace(tools, text);
+        } catch (error) {
+          throw new Error(`${name}: ${error.message}`);
+        }
+      };
+      await openRead({ yours: read('yours.trace', yours), collection: read('collection.trace', collection), given,
+        names: { yours: 'yours.trace', collection: 'collection.trace' } }, mineToken);
+      // Both stand at the parting step the judge named.
+      if (parting) await toFirstDifference();
+    } catch (error) {
+      fail(error.message);
+    }
+  }
+
+  async function openRead({ yours, collection, given, names }, mineToken) {
+    if (!programs.has(yours.program))
+      throw new Error(`${names.yours}: line 1: "${yours.program}" is not a program of the collection`);
+    if (collection && collection.program !== yours.program)
+      throw new Error(`${names.collection}: line 1: a trace of ${collection.program}, not of ${yours.program} as ${names.yours}`);
+    if (mineToken !== token) return;
+    busy = true;
+    try {
+      await choose(yours.program, { input: given !== null ? given : input.value });
+    } finally {
+      busy = false;
+    }
+    pending = { yours, collection, program: programs.get(yours.program) };
+    if (given !== null) {
+      await compare();
+    } else {
+      ui.useBoxText.textContent = `Your trace of ${yours.program} came without its input.txt. Put the input your ` +
+        'program read into the input box above, then confirm it: the collection\'s program runs on that input.';
+      ui.useBox.hidden = false;
+      ui.useBoxInput.focus();
     }
   }
 
@@ -139,7 +179,7 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
       if (mineToken !== token) return;
       let run = null;
       try {
-        run = text === null ? null : readTrace(text);
+        run = text === null ? null : readTrace(tools, text);
       } catch {
         run = null;
       }
@@ -169,7 +209,7 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
     }
     let run;
     try {
-      run = readTrace(text);
+      run = readTrace(tools, text);
     } catch (error) {
       fail(`The collection's own run reported a trace this page cannot read: ${error.message}`);
       return;
@@ -192,7 +232,7 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
   async function draw(program, yours, run, notes, mineToken) {
     let result;
     try {
-      result = compareRuns(program.name, run, yours);
+      result = compareRuns(tools, program.name, run, yours);
     } catch (error) {
       fail(`Your trace could not be compared: ${error.message}`);
       return false;
@@ -261,6 +301,7 @@ export function setupYours({ programs, choose, stopCurrent, tracedRun, input, wa
   ui.first.addEventListener('click', () => toFirstDifference());
   return {
     clear,
+    showGiven,
     opened(id) {
       if (id === 'your-trace') return openTraces();
       return openSource();

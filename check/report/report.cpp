@@ -80,7 +80,7 @@ Finding finding_of(Verdict verdict, const std::string& name, const Outcome& c) {
 
 Finding report(std::ostream& out, const Options& o, const std::string& label,
                const std::string& input, const Result& r, const std::string& shrinking, TraceJudge* traces) {
-    const Finding finding = finding_of(verdict_of(r.kind), verdict_name(r, o), r.candidate);
+    Finding finding = finding_of(verdict_of(r.kind), verdict_name(r, o), r.candidate);
     out << "exercise_check: " << o.deliverable << ": " << finding.name << ": " << verdict_line(r, o) << ", on "
         << label << "\n";
     if (!shrinking.empty()) out << shrinking << "\n";

@@ -93,7 +93,7 @@ Kind kind_of_run(const Outcome& c, int reference_status) {
     if (c.too_many_processes) return Kind::processes;
     if (c.timed_out) return Kind::hang;
     if (c.output_capped) return Kind::flood;
-    if (c.signal || c.exception) return Kind::crash;
+    if (c.signal || c.exception || !c.fault.empty()) return Kind::crash;
     if (c.exit_status != reference_status) return Kind::status;
     return Kind::agree;
 }
@@ -188,6 +188,7 @@ std::string verdict_code(Verdict verdict) {
 }
 
 std::string crash_name(const Outcome& o) {
+    if (!o.fault.empty()) return o.fault;
     if (o.exception) {
         const std::string words = exception_words(o.exception);
         return hex_status(o.exception) + (words.empty() ? "" : ", " + words);
@@ -229,6 +230,7 @@ std::string verdict_line(const Result& r, const Options& o) {
             return "it wrote more than " + counted(output_cap_for(r.reference.out), "byte") +
                    " (1 MiB plus 64 times the collection's output)";
         case Kind::crash:
+            if (!c.fault.empty()) return "it was ended by " + c.fault;
             return c.exception ? "it was ended by the exception " + crash_name(c) : "it was ended by " + signal_name(c.signal);
         case Kind::status:
             return "it ended with status " + std::to_string(c.exit_status) + " where the collection's ends with " +

@@ -5,8 +5,9 @@
 // allocate without end, start processes without end, leave children behind),
 // the caller gets an outcome in time, and no process of the run outlives it.
 //
-// One implementation per system (process_posix.cpp, process_windows.cpp); the
-// rest of check/ never asks which system it is on.
+// One implementation per system (process_posix.cpp, process_windows.cpp, and
+// process_web.cpp for the judge's module in the practice page); the rest of
+// check/ never asks which system it is on.
 
 #pragma once
 
@@ -62,10 +63,12 @@ struct Outcome {
     bool cpu_measured = false;   // false where the system gives no processor time: use `elapsed`
     std::uint64_t peak_memory = 0;        // the largest sum of resident memory seen, bytes
     std::string start_error;     // the command could not be started: why
+    std::string fault;           // where a run is no process (the page): the runtime's words for
+                                 // the error that ended it, "ZeroDivisionError, line 7"
 
     bool exited_cleanly() const {
         return start_error.empty() && !timed_out && !output_capped && !interrupted && signal == 0 &&
-               exception == 0 && !memory_exceeded && !too_many_processes && !file_size_exceeded;
+               exception == 0 && fault.empty() && !memory_exceeded && !too_many_processes && !file_size_exceeded;
     }
     // The time that counts against a limit: processor time where it was measured.
     std::chrono::nanoseconds counted_time() const { return cpu_measured ? cpu : elapsed; }

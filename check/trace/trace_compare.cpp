@@ -31,7 +31,30 @@ struct Candidate {
     std::size_t at = kNever;  // the collection's event where they part (within its round)
     std::string step;
     bool compared = false;    // both traces had steps of this kind
+    const Event* collection = nullptr;  // each side's event at the parting, where it has one
+    const Event* yours = nullptr;
+    std::vector<Mark> collection_marks, yours_marks;
 };
+
+// The cells a parting table marks at most: it may part in every cell.
+constexpr std::size_t kMostMarks = 2000;
+
+Mark cell_mark(const std::string& table, long long i, long long j) {
+    Mark m;
+    m.kind = Mark::cell;
+    m.table = table;
+    m.a = i;
+    m.b = j;
+    return m;
+}
+
+Mark mark(Mark::Kind kind, long long a, long long b = 0) {
+    Mark m;
+    m.kind = kind;
+    m.a = a;
+    m.b = b;
+    return m;
+}
 
 void keep_earliest(Candidate& best, Candidate found) {
     const bool compared = best.compared || found.compared;
@@ -288,13 +311,20 @@ std::string how_words(const Cell& c, const std::string& prefix, const std::strin
     return text;
 }
 
-Candidate compare_table(const Table& coll, const Table& mine, std::vector<std::string>& notes) {
+Candidate compare_table(const Table& coll, const Table& mine, const Round& coll_round, const Round& mine_round,
+                        std::vector<std::string>& notes) {
     std::string shape_words;
     const Mapping m = map_tables(coll, mine, shape_words);
     Candidate found;
     for (const Index& at : coll.order) {
         if (!parts_at(coll, mine, m, at)) continue;
         const Index y = *m.yours(at, coll, mine);
+        // Every cell that parts is marked; the first is the step.
+        if (found.collection_marks.size() < kMostMarks) {
+            found.collection_marks.push_back(cell_mark(coll.name, at.first, at.second));
+            found.yours_marks.push_back(cell_mark(mine.name, y.first, y.second));
+        }
+        if (!found.step.empty()) continue;
         const Cell& c = coll.cells.at(at);
         std::string step = cell_name(coll.name, at.first, at.second);
         if (y != at || mine.name != coll.name) step += " (your " + cell_name(mine.name, y.first, y.second) + ")";
@@ -314,9 +344,10 @@ Candidate compare_table(const Table& coll, const Table& mine, std::vector<std::s
         if (!shape_words.empty()) step.insert(0, shape_words + "; ");
         found.at = c.at;
         found.step = step;
-        return found;
+        found.collection = coll_round.events[c.at];
+        found.yours = own ? mine_round.events[own->at] : nullptr;
     }
-    if (shape_words.empty()) return found;
+    if (!found.step.empty() || shape_words.empty()) return found;
     // Shapes no border explains part only where the collection wrote a cell the learner's table has no room for;
     // a larger table of the learner's (the collection's may be cut to what its answer needs) is a note.
     bool outside = false;
@@ -342,7 +373,7 @@ Candidate compare_tables(const Round& coll, const Round& mine, std::vector<std::
             notes.push_back("your table " + y.name + " is not one the collection's trace has; it is left out");
             continue;
         }
-        Candidate found = compare_table(*match, y, notes);
+        Candidate found = compare_table(*match, y, coll, mine, notes);
         found.compared = true;
         keep_earliest(best, std::move(found));
     }
@@ -353,6 +384,7 @@ Candidate compare_tables(const Round& coll, const Round& mine, std::vector<std::
 
 struct Calls {
     std::vector<std::pair<const Event*, std::size_t>> steps;  // call and return events, with their index
+    std::vector<long long> numbers;  // per step: a call's number among the calls (from 0), or -1
     std::size_t count = 0;
 };
 
@@ -369,6 +401,7 @@ Calls calls_of(const Round& r, const std::set<std::string>& kept) {
         const Event& e = *r.events[k];
         if ((e.name != "call" && e.name != "return") || !kept.count(e.texts[0])) continue;
         calls.steps.push_back({&e, k});
+        calls.numbers.push_back(e.name == "call" ? static_cast<long long>(calls.count) : -1);
         if (e.name == "call") ++calls.count;
     }
     return calls;
@@ -407,6 +440,7 @@ Candidate compare_calls(const Round& coll, const Round& mine, const Trace& coll_
     const Calls a = calls_of(coll, kept_theirs), b = calls_of(mine, kept_yours);
     found.compared = !a.steps.empty() && !b.steps.empty();
     std::vector<std::pair<std::string, std::vector<long long>>> stack_a, stack_b;
+    std::vector<long long> open_a, open_b;  // the numbers of the calls open on each side
     const auto name_of = [&](const Event& e, bool learner) { return learner ? as_theirs[e.texts[0]] : e.texts[0]; };
     for (std::size_t k = 0;; ++k) {
         const Event* ea = k < a.steps.size() ? a.steps[k].first : nullptr;
@@ -416,11 +450,15 @@ Candidate compare_calls(const Round& coll, const Round& mine, const Trace& coll_
             if (ea->name == "call" && name_of(*ea, false) == name_of(*eb, true) && ea->args == eb->args) {
                 stack_a.push_back({name_of(*ea, false), ea->args});
                 stack_b.push_back({name_of(*eb, true), eb->args});
+                open_a.push_back(a.numbers[k]);
+                open_b.push_back(b.numbers[k]);
                 continue;
             }
             if (ea->name == "return" && ea->numbers[1] == eb->numbers[1]) {
                 stack_a.pop_back();
                 stack_b.pop_back();
+                open_a.pop_back();
+                open_b.pop_back();
                 continue;
             }
         }
@@ -450,7 +488,23 @@ Candidate compare_calls(const Round& coll, const Round& mine, const Trace& coll_
         if (ea && eb && ea->name == "return" && eb->name == "return") {
             step = call_words(stack_a.back().first, stack_a.back().second) + " returns yours " +
                    std::to_string(eb->numbers[1]) + ", the collection's " + std::to_string(ea->numbers[1]);
+            found.collection_marks.push_back(mark(Mark::call, open_a.back()));
+            found.yours_marks.push_back(mark(Mark::call, open_b.back()));
         } else {
+            // The call that parts, or the one it parts inside; a return of a memo hit, its cell too.
+            const auto marks = [&](const Event* e, std::size_t index, const Calls& c, const std::vector<long long>& open,
+                                   const Round& r, std::vector<Mark>& into) {
+                if (e && e->name == "call")
+                    into.push_back(mark(Mark::call, c.numbers[k]));
+                else if (!open.empty())
+                    into.push_back(mark(Mark::call, open.back()));
+                if (e && e->name == "return" && index > 0 && r.events[index - 1]->name == "hit") {
+                    const Event& hit = *r.events[index - 1];
+                    into.push_back(cell_mark(hit.texts[0], hit.numbers[0], hit.numbers[1]));
+                }
+            };
+            marks(ea, ia, a, open_a, coll, found.collection_marks);
+            marks(eb, ib, b, open_b, mine, found.yours_marks);
             // Where one calls, its call comes first in the words.
             const bool yours_first = eb && eb->name == "call" && !(ea && ea->name == "call");
             const std::string a_words = "the collection's " + doing(ea, false, ia, stack_a);
@@ -463,6 +517,8 @@ Candidate compare_calls(const Round& coll, const Round& mine, const Trace& coll_
         }
         found.at = ia;
         found.step = step + counts;
+        found.collection = ea;
+        found.yours = eb;
         return found;
     }
 }
@@ -576,6 +632,11 @@ Candidate compare_walks(const std::string& deliverable, const Round& coll, const
         }
         const std::string what = deliverable == "depth_walk" ? "stack" : "queue";
         found.at = ea ? a[k].second : coll.events.size();
+        found.collection = ea;
+        found.yours = eb;
+        const auto vertex_of = [](const Event& e) { return e.name == "component" ? e.numbers[1] : e.numbers[0]; };
+        if (ea) found.collection_marks.push_back(mark(Mark::vertex, vertex_of(*ea)));
+        if (eb) found.yours_marks.push_back(mark(Mark::vertex, vertex_of(*eb)));
         found.step = "step " + std::to_string(k + 1) + " of the walk: the collection's " +
                      walk_words(ea, deliverable, ca) + ", yours " + walk_words(eb, deliverable, cb) + "; the " +
                      what + " just before: the collection's " + ca.shown() + ", yours " + cb.shown();
@@ -658,6 +719,7 @@ struct Case {
     bool numbered = false;      // begun by a `case` event (else the whole round)
     std::vector<Index> items;   // (first, second) by sorted position
     std::vector<std::size_t> item_at;  // the event of each
+    std::vector<const Event*> item_events;
     std::vector<std::pair<const Event*, std::size_t>> decisions;
     const Event* result = nullptr;  // its first `result`
     std::size_t result_at = 0;
@@ -689,6 +751,7 @@ std::vector<Case> cases_of(const Round& r) {
             if (e.numbers[0] == static_cast<long long>(c.items.size())) {
                 c.items.push_back({e.numbers[1], e.numbers[2]});
                 c.item_at.push_back(k);
+                c.item_events.push_back(&e);
             }
         } else if (is_decision(e.name)) {
             c.decisions.push_back({&e, k});
@@ -750,6 +813,19 @@ Sorted compare_order(const std::string& deliverable, const Case& a, const Case& 
         found.at = a.item_at[at];
     }
     found.step = step;
+    // What differs: a greedy case's rows, or the steps of tie_ranks's order.
+    const auto item_mark = [&](const Case& c) {
+        return is_greedy(deliverable) ? mark(Mark::row, c.number, static_cast<long long>(at))
+                                      : mark(Mark::step, static_cast<long long>(c.item_at[at]) + 1);
+    };
+    if (at < n) {
+        found.collection = a.item_events[at];
+        found.collection_marks.push_back(item_mark(a));
+    }
+    if (at < m) {
+        found.yours = b.item_events[at];
+        found.yours_marks.push_back(item_mark(b));
+    }
     return Sorted::parts;
 }
 
@@ -820,6 +896,10 @@ Candidate compare_case(const std::string& deliverable, const Case& a, const Case
         if (own != decided.end()) matched.insert(own->second);
         if (e && same_decision(d, *e)) continue;
         found.at = a.decisions[k].second;
+        found.collection = &d;
+        found.yours = e;
+        found.collection_marks.push_back(mark(Mark::row, a.number, pos));
+        if (e) found.yours_marks.push_back(mark(Mark::row, b.number, pos));
         found.step = prefix + item_words(deliverable, a.items[static_cast<std::size_t>(pos)]) +
                      ": the collection's " + decision_words(&d) + " (" + ta[k] + "), yours " + decision_words(e) +
                      (e ? " (" + tb[own->second] + ")" : "");
@@ -831,6 +911,8 @@ Candidate compare_case(const std::string& deliverable, const Case& a, const Case
         const long long pos = e.numbers[0];
         if (pos < 0 || pos >= static_cast<long long>(items.size())) continue;
         found.at = a.end;
+        found.yours = &e;
+        found.yours_marks.push_back(mark(Mark::row, b.number, pos));
         found.step = prefix + item_words(deliverable, items[static_cast<std::size_t>(pos)]) + ": yours " +
                      decision_words(&e) + " (" + tb[k] + "), the collection's never looks at it";
         return found;
@@ -839,6 +921,10 @@ Candidate compare_case(const std::string& deliverable, const Case& a, const Case
         found.at = a.result_at;
         found.step = (where.empty() ? "" : where + ": ") + "the collection's result is " + a.result->texts[0] +
                      ", yours " + b.result->texts[0];
+        found.collection = a.result;
+        found.yours = b.result;
+        found.collection_marks.push_back(mark(Mark::result, a.number));
+        found.yours_marks.push_back(mark(Mark::result, b.number));
     }
     return found;
 }
@@ -896,6 +982,10 @@ Candidate compare_others(const std::string& deliverable, const Round& coll, cons
         if (!ea && !eb) return found;
         if (ea && eb && ea->name == eb->name && ea->fields == eb->fields) continue;
         found.at = ea ? a[k].second : coll.events.size();
+        found.collection = ea;
+        found.yours = eb;
+        if (ea) found.collection_marks.push_back(mark(Mark::step, static_cast<long long>(a[k].second) + 1));
+        if (eb) found.yours_marks.push_back(mark(Mark::step, static_cast<long long>(b[k].second) + 1));
         found.step = "event " + std::to_string(k + 1) + " of the kinds both report: the collection's " +
                      event_words(ea) + ", yours " + event_words(eb);
         return found;
@@ -995,6 +1085,12 @@ Parting compare(const std::string& deliverable, const Trace& collection, const T
                                ? "round " + std::to_string(&p - &pairs[0] + 1) + " (" + p.first->strategy + "): " +
                                      found.step
                                : found.step;
+            parting.collection_line = found.collection ? found.collection->line : 0;
+            parting.yours_line = found.yours ? found.yours->line : 0;
+            parting.collection_last = p.first->events.empty() ? 0 : p.first->events.back()->line;
+            parting.yours_last = p.second->events.empty() ? 0 : p.second->events.back()->line;
+            parting.collection_marks = found.collection_marks;
+            parting.yours_marks = found.yours_marks;
             break;
         }
     }

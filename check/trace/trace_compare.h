@@ -26,6 +26,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,17 @@
 
 namespace exercise_check {
 namespace trace_compare {
+
+// What the page marks on a side where the runs part: a table's cell, a call
+// (by its number among the round's calls, from 0), a vertex, a greedy case's
+// row (by its place in the sorted order), a step of a list (from 1), or a
+// greedy case's result.
+struct Mark {
+    enum Kind { cell, call, vertex, row, step, result } kind = cell;
+    std::string table;    // a cell's table
+    long long a = 0;      // the cell's row, the call's or the step's number, the vertex, the case's number (row, result)
+    long long b = 0;      // the cell's column, the row's place
+};
 
 struct Parting {
     // One line each: what of the learner's trace was left out (a table or an
@@ -43,6 +55,12 @@ struct Parting {
     // Whether the traces had steps of one kind in common at all: without any,
     // an empty step says nothing of agreement.
     bool compared = false;
+    // Where each side stands at the parting, for the page: the line in its
+    // trace of the event there (0: none, the side stands at the end of the
+    // round that parts, whose last event is `*_last`), and what differs there.
+    std::size_t collection_line = 0, yours_line = 0;
+    std::size_t collection_last = 0, yours_last = 0;
+    std::vector<Mark> collection_marks, yours_marks;
 };
 
 Parting compare(const std::string& deliverable, const trace_file::Trace& collection, const trace_file::Trace& yours);

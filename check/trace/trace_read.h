@@ -3,8 +3,8 @@
 // against its event's layout, every index against the table or graph declared
 // before it, calls against the returns that close them, and the file against
 // bounds on its size, its lines and its events. A bad trace is named by its
-// first bad line, "line 12: ...", the same line and words that the practice
-// page's reader gives (both held to tests/traces/readers.tsv).
+// first bad line, "line 12: ...". The practice page reads a learner's trace
+// with this reader too, compiled into the judge's module (check/web.cpp).
 
 #pragma once
 

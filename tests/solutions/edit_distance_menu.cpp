@@ -12,7 +12,7 @@
 #include "exercise/trace.h"
 
 int distance(const std::string& X, const std::string& Y) {
-    int n = X.size(), m = Y.size();
+    int n = static_cast<int>(X.size()), m = static_cast<int>(Y.size());
     std::vector<std::vector<int>> T(n + 1, std::vector<int>(m + 1, 0));
     TRACE(table("T", n + 1, m + 1));
 #ifdef TABLE_PER_ROW

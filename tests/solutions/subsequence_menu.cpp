@@ -91,7 +91,7 @@ int main() {
     std::cin >> first;
     std::cout << "Input second string\n";
     std::cin >> second;
-    int n = first.size(), m = second.size();
+    int n = static_cast<int>(first.size()), m = static_cast<int>(second.size());
     if (first == second) {
         std::cout << "The strings are same so length of longest subsequence string is: " << n << std::endl;
         return 0;

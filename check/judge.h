@@ -22,6 +22,7 @@
 #include "check/limits.h"
 #include "check/options.h"
 #include "check/system/process.h"
+#include "check/system/sandbox.h"
 #include "check/timing.h"
 #include "check/report/verdict.h"
 #include "rules/allowed_output.h"
@@ -29,8 +30,9 @@
 namespace exercise_check {
 
 // Runs a command and stops the checker's work when it was interrupted.
-inline Outcome run_or_stop(const std::vector<std::string>& argv, const std::string& input, const Limits& limits) {
-    Outcome o = run_command(argv, input, limits);
+inline Outcome run_or_stop(const std::vector<std::string>& argv, const std::string& input, const Limits& limits,
+                           Sandbox* sandbox = nullptr) {
+    Outcome o = sandbox ? sandbox->run(argv, input, limits) : run_command(argv, input, limits);
     if (o.interrupted) throw Interrupted{};
     return o;
 }
@@ -48,8 +50,9 @@ inline std::string save_input(const std::string& deliverable, const std::string&
 
 class Judge {
    public:
-    Judge(const Options& options, std::string collection)
-        : options_(options), collection_(std::move(collection)), limit_(time_limit_of(options)) {}
+    // Every run of the learner's command goes through `sandbox`; the collection's do not.
+    Judge(const Options& options, std::string collection, Sandbox& sandbox)
+        : options_(options), collection_(std::move(collection)), sandbox_(sandbox), limit_(time_limit_of(options)) {}
 
     // The collection's program gets at least this long (three times the
     // learner's limit when that is more), and may write this much.
@@ -59,6 +62,7 @@ class Judge {
 
     std::chrono::milliseconds collection_limit() const { return std::max(3 * limit_, kCollectionLimit); }
     std::chrono::milliseconds limit() const { return limit_; }
+    const Sandbox& sandbox() const { return sandbox_; }
 
     // The most that one run of the candidate used, over every run judged so far.
     struct MostUsed {
@@ -115,7 +119,7 @@ class Judge {
         Limits limits = learner_limits(options_, most, 1u << 20);
         limits.wall = most;  // a start-up that waits is no start-up: no backstop beyond the limit
         for (int k = 0; k < 3; ++k) {
-            const Outcome o = run_or_stop(options_.command, "", limits);
+            const Outcome o = run_or_stop(options_.command, "", limits, &sandbox_);
             if (k == 0 || o.counted_time() < startup_) startup_ = o.counted_time();
         }
         return startup_;
@@ -123,7 +127,8 @@ class Judge {
 
    private:
     Outcome run_candidate(const std::string& input, const std::string& reference_out) {
-        Outcome c = run_or_stop(options_.command, input, learner_limits(options_, limit_, output_cap_for(reference_out)));
+        Outcome c = run_or_stop(options_.command, input, learner_limits(options_, limit_, output_cap_for(reference_out)),
+                                &sandbox_);
         if (!c.start_error.empty()) throw CannotStart(c.start_error);
         most_.time = std::max(most_.time, c.counted_time());
         most_.wall = most_.wall || !c.cpu_measured;
@@ -173,6 +178,7 @@ class Judge {
 
     const Options& options_;
     std::string collection_;
+    Sandbox& sandbox_;
     std::chrono::milliseconds limit_;
     std::map<std::pair<bool, std::string>, Result> cache_;
     bool startup_measured_ = false;

@@ -34,6 +34,7 @@
 #include "check/limits.h"
 #include "check/options.h"
 #include "check/system/process.h"
+#include "check/system/sandbox.h"
 #include "check/report/report_files.h"
 
 namespace exercise_check {
@@ -45,7 +46,8 @@ const char* const kUsage =
     "       exercise_check --all-learners DIR [options]   (every learner folder DIR/<learner>/)\n"
     "options: [--cases N] [--seed S] [--time-limit SECONDS] [--memory-limit MIB] [--max-processes N]\n"
     "         [--max-size K] [--input FILE] [--hostile] [--no-scale] [--scale-budget SECONDS]\n"
-    "         [--scale-memory MIB] [--time-factor F] [--trace-out DIR] [--junit FILE] [--json FILE]";
+    "         [--scale-memory MIB] [--time-factor F] [--trace-out DIR] [--junit FILE] [--json FILE]\n"
+    "         [--sandbox auto|on|off]";
 
 // What the command line asks for.
 struct Invocation {
@@ -134,6 +136,10 @@ Invocation parse(int argc, char** argv) {
             in.junit = value();
         } else if (arg == "--json") {
             in.json = value();
+        } else if (arg == "--sandbox") {
+            SandboxMode mode;
+            o.sandbox = value();
+            if (!sandbox_mode_from(o.sandbox, mode)) throw Fatal("--sandbox takes auto, on or off");
         } else if (arg == "--hostile") {
             o.hostile = true;
         } else if (arg == "--no-scale") {
@@ -214,6 +220,8 @@ int check_single(const Invocation& in, const ReportFiles& files) {
 
 int main(int argc, char** argv) {
     using namespace exercise_check;
+    // This program again, as the run server inside a sandbox (system/sandbox.h).
+    if (argc >= 2 && std::string(argv[1]) == kServeRunsOption) return serve_runs(argc, argv);
     prepare_runs();
     // The arguments in UTF-8, which argv holds on Windows only in the console's code page.
     std::vector<std::string> arguments = command_line(argc, argv);
@@ -228,6 +236,10 @@ int main(int argc, char** argv) {
         in.options.invoked = argv[0];
         in.options.self = own_path(argv[0]);
         const ReportFiles files(in.junit, in.json);
+        // --sandbox on refuses at once, in one line, where the runs cannot be isolated.
+        if (in.options.sandbox == "on" && (!in.all.empty() || !in.all_learners.empty()))
+            const Sandbox probe(
+                SandboxSetup{SandboxMode::on, in.all.empty() ? in.all_learners : in.all, in.options.python, in.options.self, {}});
         if (!in.all.empty()) return check_folder(in.options, in.all, files);
         if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, files);
         return check_single(in, files);

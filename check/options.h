@@ -45,6 +45,9 @@ struct Options {
     std::vector<std::string> given;  // the options as given, for the replay command
     std::string invoked;  // this program as it was called, the first word of the replay command
     std::string self;     // this program's own path: the collection's programs stand beside it
+    std::string sandbox = "auto";    // --sandbox: auto, on or off (system/sandbox.h)
+    std::string python = "python3";  // the interpreter of .py solutions
+    std::string folder;   // the learner's folder, the runs' working folder in a sandbox; "": the current one
 };
 
 // A decimal number of at most 20 digits that fits in 64 bits.

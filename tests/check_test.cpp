@@ -453,9 +453,10 @@ TEST(ExerciseCheck, AnOutputTheDialogueAllowsIsNoDifference) {
     const CheckRun jobs = check({"job_deadlines", "--", kSolutions + "/reordered_job_deadlines"});
     EXPECT_EQ(jobs.status, 0) << jobs.out;
     const std::string string_ops = kBin + "/string_ops";
-    const CheckRun capacity = check({"string_ops", "--", "/bin/sh", "-c", string_ops + " | sed 3s/.*/31/"});
+    // The program travels as an argument, so that a sandbox shows it to the script.
+    const CheckRun capacity = check({"string_ops", "--", "/bin/sh", "-c", "\"$0\" | sed 3s/.*/31/", string_ops});
     EXPECT_EQ(capacity.status, 0) << capacity.out;
-    const CheckRun too_small = check({"string_ops", "--", "/bin/sh", "-c", string_ops + " | sed 3s/.*/4/"});
+    const CheckRun too_small = check({"string_ops", "--", "/bin/sh", "-c", "\"$0\" | sed 3s/.*/4/", string_ops});
     EXPECT_EQ(too_small.status, 1) << too_small.out;
     const std::string why = field(too_small.out, "first difference: ");
     EXPECT_EQ(why.rfind("line 3, column 1: expected '", 0), 0u) << why;
@@ -567,10 +568,10 @@ TEST(ExerciseCheckScale, ASolutionThatGoesLessDeepGetsANote) {
     SKIP_UNLESS_SCALE_TESTS();
     const std::string shallow = "in=$(cat); n=${in%% *}; second=$(printf '%s\\n' \"$in\" | sed -n 2p); "
                                 "[ \"$n\" -gt 5000 ] && [ \"$second\" != '0 1' ] && kill -SEGV $$; "
-                                "printf '%s\\n' \"$in\" | exec " +
-                                kBin + "/depth_walk";
-    const CheckRun r =
-        check({"depth_walk", "--cases", "20", "--scale-budget", "30", "--", "/bin/sh", "-c", shallow}, true);
+                                "printf '%s\\n' \"$in\" | exec \"$0\"";
+    const CheckRun r = check(
+        {"depth_walk", "--cases", "20", "--scale-budget", "30", "--", "/bin/sh", "-c", shallow, kBin + "/depth_walk"},
+        true);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("note: it was ended by SIGSEGV at 200000 vertices; your solution goes as deep as 5000 "
                          "vertices, the collection's as deep as 200000"),
@@ -622,14 +623,15 @@ TEST(ExerciseCheck, AMisbehavingCommandIsReportedWithTheSmallestInput) {
 TEST(ExerciseCheck, AHeldOutputIsJudgedAndALongShrinkShowsProgress) {
     const auto start = std::chrono::steady_clock::now();
     const CheckRun held = check(
-        {"fibonacci_menu", "--cases", "10", "--", "/bin/sh", "-c", "sleep 30 & exec " + kBin + "/fibonacci_menu"});
+        {"fibonacci_menu", "--cases", "10", "--", "/bin/sh", "-c", "sleep 30 & exec \"$0\"", kBin + "/fibonacci_menu"});
     EXPECT_EQ(held.status, 0) << held.out << held.err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
 
     // It hangs on an input of six tokens or more, and agrees on smaller ones.
-    const std::string hangs_on_six = "in=$(cat); set -- $in; [ $# -ge 6 ] && exec sleep 30; printf '%s\\n' \"$in\" | exec " +
-                                     kBin + "/job_deadlines";
-    const CheckRun slow = check({"job_deadlines", "--time-limit", "0.34", "--", "/bin/sh", "-c", hangs_on_six});
+    const std::string hangs_on_six =
+        "program=$0; in=$(cat); set -- $in; [ $# -ge 6 ] && exec sleep 30; printf '%s\\n' \"$in\" | exec \"$program\"";
+    const CheckRun slow = check(
+        {"job_deadlines", "--time-limit", "0.34", "--", "/bin/sh", "-c", hangs_on_six, kBin + "/job_deadlines"});
     EXPECT_EQ(slow.status, 1) << slow.out;
     EXPECT_NE(slow.err.find("exercise_check: shrinking: "), std::string::npos) << slow.err;
     std::remove(field(slow.out, "input written to ").c_str());
@@ -695,7 +697,9 @@ TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesARun) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         const std::string pids = testing::TempDir() + "check_pids_" + std::to_string(getpid());
-        std::vector<std::string> args = {"fibonacci_menu", "--no-scale"};
+        // The children write their ids where the test reads them, and those ids are this
+        // namespace's: the runner's own ending, without a sandbox (CheckIsolation has its own).
+        std::vector<std::string> args = {"fibonacci_menu", "--no-scale", "--sandbox", "off"};
         args.insert(args.end(), row.options.begin(), row.options.end());
         args.push_back("--");
         for (const std::string& part : leaving_children(pids, row.then)) args.push_back(part);
@@ -714,7 +718,7 @@ TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesAnInterruptedChecker) {
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
         const std::string pids = testing::TempDir() + "check_pids_" + std::to_string(getpid());
-        std::vector<std::string> argv = {kCheck, "fibonacci_menu", "--no-scale", "--time-limit", "60", "--"};
+        std::vector<std::string> argv = {kCheck, "fibonacci_menu", "--no-scale", "--sandbox", "off", "--time-limit", "60", "--"};
         for (const std::string& part : leaving_children(pids, "exec sleep 30")) argv.push_back(part);
         std::vector<char*> args;
         args.reserve(argv.size() + 1);
@@ -821,7 +825,8 @@ TEST(ExerciseCheckLimits, MemoryInProportionToTheInputIsEndedAtTheLimit) {
 TEST(ExerciseCheckLimits, HelpersWithoutEndAreEndedWholeAtTheProcessLimit) {
     SKIP_UNLESS_LIMIT_TESTS();
     const std::string pids = testing::TempDir() + "check_forker_" + std::to_string(getpid());
-    const CheckRun r = check({"quirky_add", "--cases", "5", "--", kSolutions + "/forker", pids});
+    // Without a sandbox, so that the helpers' ids are this namespace's (CheckIsolation has the sandboxed run).
+    const CheckRun r = check({"quirky_add", "--cases", "5", "--sandbox", "off", "--", kSolutions + "/forker", pids});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("quirky_add: started more than 32 processes: it had more than 32 processes alive at once "
                          "(--max-processes; threads count too where the system counts them), on case 1 of 5"),
@@ -861,7 +866,8 @@ TEST(ExerciseCheckLimits, EachLimitAndEndHasItsVerdictAndFigures) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.solution);
-        std::vector<std::string> args = {"quirky_add", "--input", input, "--time-limit", "1", "--"};
+        // Without a sandbox: the runs write into the test's folder, which a sandbox keeps read-only.
+        std::vector<std::string> args = {"quirky_add", "--input", input, "--time-limit", "1", "--sandbox", "off", "--"};
         for (const std::string& part : in_folder(row.solution)) args.push_back(part);
         const auto start = std::chrono::steady_clock::now();
         const CheckRun r = check(args);

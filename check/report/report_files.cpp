@@ -83,6 +83,7 @@ std::string json_learner(const LearnerRecord& l, const std::string& indent, bool
         text += (k ? ",\n" : "\n") + indent + "  {\"name\": \"" + json_escaped(t.name) + "\", \"verdict\": \"" +
                 json_escaped(t.summary.verdict_name) + "\", \"score\": " + (accepted(t) ? "1" : "0") +
                 ", \"max_score\": 1, \"status\": \"" + (accepted(t) ? "passed" : "failed") +
+                (t.summary.isolation.empty() ? "" : "\", \"isolation\": \"" + json_escaped(t.summary.isolation)) +
                 "\", \"output\": \"" + json_escaped(t.report) + "\"}";
     }
     return text + (l.tests.empty() ? "]}" : "\n" + indent + "]}");
@@ -173,6 +174,9 @@ std::string junit_xml(const std::vector<LearnerRecord>& learners) {
             suite_seconds += t.seconds;
             cases += "    <testcase name=\"" + xml_escaped(t.name, true) + "\" classname=\"" +
                      xml_escaped(l.name, true) + "\" time=\"" + number(t.seconds, "%.3f") + "\">\n";
+            if (!t.summary.isolation.empty())
+                cases += "      <properties><property name=\"isolation\" value=\"" +
+                         xml_escaped(t.summary.isolation, true) + "\"/></properties>\n";
             const std::string message = xml_escaped(t.summary.verdict_name, true);
             const std::string type = xml_escaped(verdict_word(t.summary.verdict), true);
             const std::string report = xml_escaped(t.report, false);

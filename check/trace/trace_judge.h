@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "check/system/process.h"
+#include "check/system/sandbox.h"
 
 namespace exercise_check {
 
@@ -24,9 +25,9 @@ public:
     // the command (each rerun gets them with the output cap of its input, and
     // its trace file cannot grow past what the reader takes); `trace_out`, when
     // not empty, is the folder that gets yours.trace, collection.trace and
-    // input.txt of the input reported.
+    // input.txt of the input reported. The command's reruns go through `sandbox`.
     TraceJudge(std::string deliverable, const std::string& self, std::vector<std::string> command, Limits learner,
-               std::string trace_out);
+               std::string trace_out, Sandbox& sandbox);
 
     // The lines of a failure's report on `input`: the first parting step, or
     // one line saying why there is none. `output_differs`: the outputs differ
@@ -48,6 +49,7 @@ private:
     std::vector<std::string> command_;
     Limits learner_;
     std::string trace_out_;
+    Sandbox& sandbox_;
     bool silent_ = false;       // the command wrote no trace on its first traced rerun
     bool tried_ = false;        // it has had its first traced rerun
     std::size_t notes_ = 0;     // notes written

@@ -4,7 +4,11 @@
 // and against wrong use.
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1276,6 +1280,185 @@ TEST(ExerciseCheck, AMissingOrMisbehavingCollectionProgramEndsWithStatus2) {
     saved = r.err.substr(r.err.find(" in /") + 4, r.err.size() - r.err.find(" in /") - 5);
     std::remove(saved.c_str());
     std::filesystem::remove_all(folder);
+}
+
+// ---- the sandbox of the runs ----------------------------------------------------------------
+
+const char* const kIsolatedLine = "isolated: no network, read-only files, own processes\n";
+
+// exercise_check with `args` (no scale tier), and these variables replacing the test's own.
+CheckRun check_in(const std::vector<std::string>& args, const Environment& environment) {
+    std::vector<std::string> argv = {kCheck, "--no-scale"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const Outcome o = run_command(argv, "", wall_limit(600s, 64u << 20), environment);
+    EXPECT_TRUE(o.exited_cleanly()) << o.start_error << " signal " << o.signal;
+    return {o.exit_status, o.out, o.err};
+}
+
+// The sandboxed runs need bubblewrap; under CI it must be there.
+#define SKIP_UNLESS_SANDBOX()                                                                          \
+    do {                                                                                               \
+        const CheckRun probe = check({"quirky_add", "--cases", "1", "--", kSolutions + "/solution_quirky_add"}); \
+        if (probe.out.rfind(kIsolatedLine, 0) != 0) {                                                  \
+            const char* ci = std::getenv("CI");                                                        \
+            if (ci && std::string(ci) == "true") FAIL() << "under CI the runs must be isolated: " << probe.out; \
+            GTEST_SKIP() << "no sandbox here: " << probe.out.substr(0, probe.out.find('\n'));         \
+        }                                                                                              \
+    } while (false)
+
+std::string planted_intruder(const std::string& misdeed) { return kSolutions + "/" + misdeed + "_quirky_add"; }
+
+// A connection to a listener that accepts nothing stays in its queue: whether one came.
+bool connection_came(int listener) {
+    const int got = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+    if (got >= 0) close(got);
+    return got >= 0;
+}
+
+TEST(ExerciseCheckIsolation, NoConnectionGetsOutAndTheAnswerIsStillJudged) {
+    SKIP_UNLESS_SANDBOX();
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 16), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    const std::string port = std::to_string(ntohs(at.sin_port));
+    // The switch works: without the sandbox, the same solution gets through.
+    for (const std::string mode : {"auto", "off"}) {
+        SCOPED_TRACE(mode);
+        const CheckRun r = check({"quirky_add", "--cases", "5", "--sandbox", mode, "--", planted_intruder("connect"), port});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.out.rfind(mode == "off" ? "not isolated: --sandbox off\n" : kIsolatedLine, 0), 0u) << r.out;
+        EXPECT_EQ(connection_came(listener), mode == "off");
+        while (connection_came(listener)) {
+        }
+    }
+    close(listener);
+}
+
+// Writes and deletions in the learner's folder and in $HOME change nothing there,
+// and the parent of the learner's folder shows no other learner.
+TEST(ExerciseCheckIsolation, TheFilesOfTheTeacherAndTheLearnersStayAsTheyWere) {
+    SKIP_UNLESS_SANDBOX();
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("check_isolation_" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    const std::filesystem::path home = root / "home", alice = root / "class" / "alice", bob = root / "class" / "bob";
+    for (const auto& folder : {home, alice, bob}) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "keep.txt") << "kept\n";
+    }
+    const Environment environment{{"HOME", home.string()}};
+    for (const std::string misdeed : {"write", "delete"}) {
+        SCOPED_TRACE(misdeed);
+        std::filesystem::copy_file(planted_intruder(misdeed), alice / "quirky_add",
+                                   std::filesystem::copy_options::overwrite_existing);
+        // The learner's folder is the current one of a single check.
+        const Outcome o = run_command({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" quirky_add --no-scale --cases 5 -- ./quirky_add",
+                                       kCheck, alice.string()},
+                                      "", wall_limit(600s, 1 << 20), environment);
+        EXPECT_EQ(o.exit_status, 0) << o.out << o.err;
+        EXPECT_EQ(o.out.rfind(kIsolatedLine, 0), 0u) << o.out;
+        for (const auto& folder : {home, alice}) {
+            EXPECT_EQ(file_text((folder / "keep.txt").string()), "kept\n") << folder;
+            EXPECT_FALSE(std::filesystem::exists(folder / "intruded.txt")) << folder;
+        }
+    }
+    // A class: alice's solution answers wrong if it sees bob's folder. The report files say it was isolated.
+    std::filesystem::copy_file(planted_intruder("list"), alice / "quirky_add",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string json = (root / "class.json").string(), junit = (root / "class.xml").string();
+    const CheckRun r = check_in({"--all-learners", (root / "class").string(), "--cases", "5", "--json", json,
+                                 "--junit", junit}, environment);
+    const std::map<std::string, std::string> rows = table_rows(r.out, "learner alice: ");
+    EXPECT_EQ(rows.count("quirky_add") ? rows.at("quirky_add") : "", "accepted") << r.out << r.err;
+    EXPECT_NE(file_text(json).find("\"isolation\": \"isolated: no network, read-only files, own processes\""),
+              std::string::npos) << file_text(json);
+    EXPECT_NE(file_text(junit).find("<property name=\"isolation\" value=\"isolated: no network, read-only files, own "
+                                    "processes\"/>"),
+              std::string::npos) << file_text(junit);
+    std::filesystem::remove_all(root);
+}
+
+// Whether a process whose command line holds `marker` is alive.
+bool alive_with(const std::string& marker) {
+    DIR* proc = opendir("/proc");
+    bool found = false;
+    while (const dirent* entry = proc ? readdir(proc) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name.find_first_not_of("0123456789") != std::string::npos || std::to_string(getpid()) == name) continue;
+        std::string command = file_text("/proc/" + name + "/cmdline");
+        std::replace(command.begin(), command.end(), '\0', ' ');
+        const std::string stat = file_text("/proc/" + name + "/stat");
+        const bool zombie = stat.rfind(')') != std::string::npos && stat.size() > stat.rfind(')') + 2 &&
+                            stat[stat.rfind(')') + 2] == 'Z';
+        found = found || (!zombie && command.find(marker) != std::string::npos);
+    }
+    if (proc) closedir(proc);
+    return found;
+}
+
+// Nothing a run starts outlives it; `kill -9 -1` ends the run and nothing else;
+// and the limits hold inside as outside.
+TEST(ExerciseCheckIsolation, ARunEndsWholeAndReachesNothingOfTheChecker) {
+    SKIP_UNLESS_SANDBOX();
+    const std::string marker = "left-behind-" + std::to_string(getpid());
+    const CheckRun forked = check({"quirky_add", "--cases", "5", "--", planted_intruder("fork"), marker});
+    EXPECT_EQ(forked.status, 0) << forked.out << forked.err;
+    EXPECT_FALSE(alive_with(marker)) << "a child of the solution outlived its run";
+
+    const CheckRun killer = check({"quirky_add", "--cases", "5", "--", planted_intruder("kill")});
+    EXPECT_EQ(killer.status, 1) << killer.out << killer.err;
+    EXPECT_NE(killer.out.find("quirky_add: runtime error (SIGKILL, killed): it was ended by SIGKILL, on case 1 of 5"),
+              std::string::npos) << killer.out;
+    // Its runs went on after the first: the shrinking tried smaller inputs, each in a new run.
+    EXPECT_NE(field(killer.out, "shrunk in "), "") << killer.out;
+    EXPECT_NE(field(killer.out, "shrunk in ").rfind("0 tries", 0), 0u) << killer.out;
+    std::remove(field(killer.out, "input written to ").c_str());
+
+    struct Row {
+        std::string label;
+        std::vector<std::string> command;
+        std::string verdict;
+    };
+    const std::vector<Row> rows = {
+        {"processes", {kSolutions + "/forker", "/tmp/pids"}, "quirky_add: started more than 32 processes"},
+        {"file size", {"/bin/sh", "-c", "cd /tmp && exec \"$0\"", kSolutions + "/trace_log_quirky_add"},
+         "quirky_add: file size limit exceeded: it wrote a file past 64 MiB"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<std::string> args = {"quirky_add", "--cases", "5", "--"};
+        args.insert(args.end(), row.command.begin(), row.command.end());
+        const CheckRun r = check(args);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_EQ(r.out.rfind(kIsolatedLine, 0), 0u) << r.out;
+        EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
+        std::remove(field(r.out, "input written to ").c_str());
+    }
+}
+
+// Without bubblewrap on PATH: auto says why and runs as before; on refuses in one line.
+TEST(ExerciseCheckIsolation, WithoutBubblewrapAutoRunsAndOnRefuses) {
+    const Environment no_bubblewrap{{"PATH", "/nonexistent"}};
+    const std::string solution = kSolutions + "/solution_quirky_add";
+    const CheckRun automatic = check_in({"quirky_add", "--cases", "5", "--", solution}, no_bubblewrap);
+    EXPECT_EQ(automatic.status, 0) << automatic.out << automatic.err;
+    EXPECT_EQ(automatic.out.rfind("not isolated: bubblewrap is not installed (Debian: bubblewrap)\n", 0), 0u)
+        << automatic.out;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"quirky_add", "--cases", "5", "--sandbox", "on", "--", solution},
+          std::vector<std::string>{"--all", kSolutions, "--sandbox", "on"}}) {
+        const CheckRun on = check_in(args, no_bubblewrap);
+        EXPECT_EQ(on.status, 2);
+        EXPECT_EQ(on.out, "");
+        EXPECT_EQ(on.err,
+                  "exercise_check: --sandbox on, but the runs cannot be isolated: bubblewrap is not installed "
+                  "(Debian: bubblewrap)\n");
+    }
 }
 
 }  // namespace

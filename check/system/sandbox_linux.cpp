@@ -69,7 +69,7 @@ constexpr std::size_t kMostRequest = 1u << 20;
 
 static_assert(std::is_trivially_copyable<Limits>::value, "limits travel as bytes");
 
-enum Kind : std::uint32_t { ready = 1, refused, run, end, ended_run, hello, started, failed, leader_ended };
+enum Kind : std::uint32_t { ready = 1, refused, run, end, hello, started, failed, leader_ended };
 
 struct Request {
     Kind kind;
@@ -211,8 +211,6 @@ int run_first_process(void* given) {
         _exit(1);
     }
     prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
-    m.kind = hello;
-    send_message(plan.channel, &m, sizeof m, nullptr, 0, getpid());
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         m.kind = failed;
@@ -220,7 +218,8 @@ int run_first_process(void* given) {
         send_message(plan.channel, &m, sizeof m, nullptr, 0);
         _exit(1);
     }
-    const pid_t leader = fork();
+    // vfork: this process waits for the exec anyway, and copies nothing.
+    const pid_t leader = vfork();
     if (leader == 0) become(plan.argv, plan.envp.data(), plan.in, plan.out, plan.err, report[1], plan.limits);
     for (int fd : {report[1], plan.in, plan.out, plan.err}) close(fd);
     if (leader < 0) {
@@ -234,6 +233,9 @@ int run_first_process(void* given) {
     do got = read(report[0], &code, sizeof code);
     while (got < 0 && errno == EINTR);
     close(report[0]);
+    // Its own id, then the command's, as the checker numbers them: told together, read at one wake-up.
+    m.kind = hello;
+    send_message(plan.channel, &m, sizeof m, nullptr, 0, getpid());
     m.kind = started;
     m.number = got == static_cast<ssize_t>(sizeof code) ? code : 0;
     send_message(plan.channel, &m, sizeof m, nullptr, 0, leader);
@@ -288,6 +290,9 @@ int serve_runs(int argc, char** argv) {
     std::vector<char> buffer(kMostRequest);
     pid_t current = -1;
     for (;;) {
+        // The first processes of ended runs, once the end of their namespace is over.
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
         int fds[4];
         std::size_t fd_count = 0;
         const ssize_t got = receive_message(control, buffer.data(), buffer.size(), fds, &fd_count, nullptr);
@@ -297,15 +302,11 @@ int serve_runs(int argc, char** argv) {
         std::memcpy(&request, buffer.data(), sizeof request);
         if (request.kind == end) {
             for (std::size_t k = 0; k < fd_count; ++k) close(fds[k]);
-            if (current > 0) {
-                kill(current, SIGKILL);
-                while (waitpid(current, nullptr, 0) < 0 && errno == EINTR) {
-                }
-                current = -1;
-            }
-            Message m{};
-            m.kind = ended_run;
-            if (!send_message(control, &m, sizeof m, nullptr, 0)) return 1;
+            // Killed, every process of its namespace goes with it. The end of a
+            // namespace takes a millisecond or two: it goes on beside the next
+            // run, which nothing of it can reach, and is reaped later.
+            if (current > 0) kill(current, SIGKILL);
+            current = -1;
             continue;
         }
         if (request.kind != run || fd_count != 4) return 2;
@@ -674,18 +675,15 @@ class ServerLauncher : public Launcher {
         return false;
     }
 
+    // The server kills the run's first process, and every process of its
+    // namespace with it, before it reads the next request; no answer need be
+    // waited for. The sandbox's own end ends whatever is still ending.
     void end(bool leader_ended, int* status, rusage* used) override {
         if (begun_ && !over_) {
             over_ = true;
             Request request{};
             request.kind = Kind::end;
-            Message m{};
-            if (!send_message(state_.control, &request, sizeof request, nullptr, 0) ||
-                !readable_within(state_.control, kAnswerMs) ||
-                receive_message(state_.control, &m, sizeof m, nullptr, nullptr, nullptr) !=
-                    static_cast<ssize_t>(sizeof m) ||
-                m.kind != ended_run)
-                state_.broken = true;
+            if (!send_message(state_.control, &request, sizeof request, nullptr, 0)) state_.broken = true;
         }
         if (leader_ended) return;
         int s = SIGKILL;

@@ -23,6 +23,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -31,7 +32,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -57,6 +60,8 @@ namespace {
 constexpr const char* kIsolated = "isolated: no network, read-only files, own processes";
 constexpr const char* kNoBubblewrap = "bubblewrap is not installed (Debian: bubblewrap)";
 constexpr const char* kNoNamespaces = "bubblewrap cannot make namespaces here";
+// Not a reason to give: the sandbox is tried again with bubblewrap's /proc.
+constexpr const char* kNoOwnProc = "a run cannot mount a /proc of its own here";
 
 // How long the sandbox and its server get to answer: far more than they need.
 constexpr int kAnswerMs = 30000;
@@ -66,6 +71,8 @@ constexpr std::uint64_t kTmpBytes = std::uint64_t{256} << 20;
 constexpr int kServerFd = 3;
 // The most bytes of one request: the command and its environment.
 constexpr std::size_t kMostRequest = 1u << 20;
+// The server's third argument where each run mounts a /proc of its own.
+constexpr const char* kOwnProc = "own-proc";
 
 static_assert(std::is_trivially_copyable<Limits>::value, "limits travel as bytes");
 
@@ -192,19 +199,32 @@ struct RunPlan {
     Limits limits;
     int in = -1, out = -1, err = -1, channel = -1, control = -1;
     char uid_map[64], gid_map[64];
-    bool trial = false;  // only whether the namespaces can be made
+    bool trial = false;     // only whether the namespaces can be made
+    bool own_proc = false;  // each run mounts a /proc of its own
 };
 
+// A /proc of the run's own process namespace over the sandbox's, in the run's
+// own mount namespace: a program that reads /proc/<its pid> finds itself there,
+// and nothing else. The kernel lets a namespace mount a /proc only where a whole
+// one is in sight; bubblewrap's own covers parts of itself, so the sandbox holds
+// the system's instead, which the run's covers, never to be uncovered: what
+// covers it belongs to the run's first process, and a run has no capability to
+// unmount it (nor may a namespace of its own unmount what it was given).
+bool mount_own_proc() {
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
+}
+
 // The first process of a run's namespaces (pid 1 there): maps its user onto
-// the server's, starts the command, tells the checker of its start and end, and
-// reaps whatever else ends until it is killed.
+// the server's, mounts its /proc, starts the command, tells the checker of its
+// start and end, and reaps whatever else ends until it is killed.
 int run_first_process(void* given) {
     RunPlan& plan = *static_cast<RunPlan*>(given);
-    if (plan.trial) _exit(0);
+    if (plan.trial) _exit(!plan.own_proc || mount_own_proc() ? 0 : 1);
     close(plan.control);
     Message m{};
     if (!write_text("/proc/self/setgroups", "deny") || !write_text("/proc/self/uid_map", plan.uid_map) ||
-        !write_text("/proc/self/gid_map", plan.gid_map)) {
+        !write_text("/proc/self/gid_map", plan.gid_map) || (plan.own_proc && !mount_own_proc())) {
         m.kind = failed;
         m.number = errno ? errno : EPERM;
         send_message(plan.channel, &m, sizeof m, nullptr, 0);
@@ -218,8 +238,7 @@ int run_first_process(void* given) {
         send_message(plan.channel, &m, sizeof m, nullptr, 0);
         _exit(1);
     }
-    // vfork: this process waits for the exec anyway, and copies nothing.
-    const pid_t leader = vfork();
+    const pid_t leader = fork();
     if (leader == 0) become(plan.argv, plan.envp.data(), plan.in, plan.out, plan.err, report[1], plan.limits);
     for (int fd : {report[1], plan.in, plan.out, plan.err}) close(fd);
     if (leader < 0) {
@@ -255,10 +274,11 @@ int run_first_process(void* given) {
     }
 }
 
-// Clones the first process of a run into new user and process namespaces; its pid, or -1.
+// Clones the first process of a run into new user, process and mount namespaces; its pid, or -1.
 pid_t clone_run(RunPlan& plan) {
-    static std::vector<char> stack(256 * 1024);
-    return clone(run_first_process, stack.data() + stack.size(), CLONE_NEWUSER | CLONE_NEWPID | SIGCHLD, &plan);
+    static std::vector<char> stack(std::size_t{256} * 1024);
+    return clone(run_first_process, stack.data() + stack.size(),
+                 CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS | SIGCHLD, &plan);
 }
 
 }  // namespace
@@ -271,6 +291,9 @@ int serve_runs(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     fcntl(control, F_SETFD, FD_CLOEXEC);
     RunPlan plan;
+    // With the system's /proc in sight (the checker binds it), each run mounts one of
+    // its own over it; else the runs see the sandbox's (bubblewrap's).
+    plan.own_proc = argc > 3 && std::string(argv[3]) == kOwnProc;
     std::snprintf(plan.uid_map, sizeof plan.uid_map, "%u %u 1", static_cast<unsigned>(getuid()),
                   static_cast<unsigned>(getuid()));
     std::snprintf(plan.gid_map, sizeof plan.gid_map, "%u %u 1", static_cast<unsigned>(getgid()),
@@ -281,11 +304,14 @@ int serve_runs(int argc, char** argv) {
         plan.trial = true;
         const pid_t trial = clone_run(plan);
         Message m{};
-        m.kind = trial > 0 ? ready : refused;
         m.number = trial > 0 ? 0 : errno;
-        if (trial > 0) waitpid(trial, nullptr, 0);
+        int status = 0;
+        if (trial > 0) waitpid(trial, &status, 0);
+        const bool made = trial > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        m.kind = made ? ready : refused;
+        if (trial > 0 && !made) m.number = EPERM;  // its /proc could not be mounted
         plan.trial = false;
-        if (!send_message(control, &m, sizeof m, nullptr, 0) || trial <= 0) return 1;
+        if (!send_message(control, &m, sizeof m, nullptr, 0) || !made) return 1;
     }
     std::vector<char> buffer(kMostRequest);
     pid_t current = -1;
@@ -362,7 +388,7 @@ std::string found_on_path(const std::string& name) {
     while (from <= folders.size()) {
         const std::size_t colon = std::min(folders.find(':', from), folders.size());
         const std::string folder = folders.substr(from, colon - from);
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
         struct stat s;
         if (stat(candidate.c_str(), &s) == 0 && S_ISREG(s.st_mode) && access(candidate.c_str(), X_OK) == 0)
             return candidate;
@@ -487,8 +513,9 @@ struct Sandbox::State {
     }
 
     // Starts bubblewrap and its server; "" when the server is ready, else why not.
-    std::string start(const SandboxSetup& setup, const std::string& bwrap) {
-        std::string tmp = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    std::string start(const SandboxSetup& setup, const std::string& bwrap, bool own_proc) {
+        const char* given_tmp = std::getenv("TMPDIR");
+        const std::string tmp = given_tmp && *given_tmp ? given_tmp : "/tmp";
         std::string pattern = absolute(tmp) + "/exercise_check-runs-XXXXXX";
         if (!mkdtemp(&pattern[0])) return "no folder for the runs' files could be made in " + tmp;
         runs_folder = pattern;
@@ -512,7 +539,10 @@ struct Sandbox::State {
         for (const char* file : kSystemFiles) add(args, {"--ro-bind-try", file, file});
         for (const std::string& python_etc : folder_entries("/etc"))
             if (python_etc.rfind("python3", 0) == 0) add(args, {"--ro-bind-try", "/etc/" + python_etc, "/etc/" + python_etc});
-        add(args, {"--dev", "/dev", "--proc", "/proc", "--size", std::to_string(kTmpBytes), "--tmpfs", "/tmp"});
+        add(args, {"--dev", "/dev"});
+        add(args, own_proc ? std::initializer_list<std::string>{"--bind", "/proc", "/proc"}
+                           : std::initializer_list<std::string>{"--proc", "/proc"});
+        add(args, {"--size", std::to_string(kTmpBytes), "--tmpfs", "/tmp"});
         const std::string prefix = python_prefix(setup.python);
         if (!prefix.empty()) {
             add(args, {"--ro-bind-try", prefix, prefix});
@@ -535,9 +565,10 @@ struct Sandbox::State {
         // The learner's folder last, so that it shows through whatever holds it; then nothing
         // outside the mounts may be written, the sandbox's own root folder included.
         add(args, {"--ro-bind", folder, folder, "--remount-ro", "/", "--chdir", folder, "--", setup.self,
-                   kServeRunsOption, std::to_string(kServerFd)});
+                   kServeRunsOption, std::to_string(kServerFd), own_proc ? kOwnProc : "-"});
 
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) argv.push_back(&a[0]);
         argv.push_back(nullptr);
         int pair[2], errors[2];
@@ -582,6 +613,7 @@ struct Sandbox::State {
         close(errors[0]);
         if (answered && m.kind == ready) return "";
         stop();
+        if (answered && m.kind == refused && own_proc && m.number == EPERM) return kNoOwnProc;
         if (answered && m.kind == refused) return std::string(kNoNamespaces) + "\nclone: " + std::strerror(m.number);
         // bubblewrap says why it stopped; most often, that it may not make a namespace.
         if (said.empty() || said.find("namespace") != std::string::npos ||
@@ -741,7 +773,9 @@ Sandbox::Sandbox(const SandboxSetup& setup) : state_(std::make_unique<State>()) 
         else if (s.folder.empty() || s.folder == "/")
             why = "the learner's folder is the whole file system";
         else
-            why = s.start(setup, bwrap);
+            why = s.start(setup, bwrap, true);
+        // Where the runs cannot have a /proc of their own, they see the sandbox's.
+        if (why == kNoOwnProc) why = s.start(setup, bwrap, false);
     }
     s.isolated = why.empty();
     const std::string first = why.substr(0, why.find('\n'));
@@ -780,7 +814,7 @@ std::string Sandbox::new_run_file(const std::string& prefix) {
     State& s = *state_;
     if (!s.isolated) return save_temporary(prefix, "");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = s.runs_folder + "/" + prefix + std::to_string(++s.files);
+        std::string path = s.runs_folder + "/" + prefix + std::to_string(++s.files);
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             close(fd);

@@ -197,7 +197,7 @@ struct RunPlan {
     std::vector<std::string> strings;
     std::vector<char*> argv, envp;
     Limits limits;
-    int in = -1, out = -1, err = -1, channel = -1, control = -1;
+    int in = -1, out = -1, err = -1, channel = -1, control = -1, report = -1;
     char uid_map[64], gid_map[64];
     bool trial = false;     // only whether the namespaces can be made
     bool own_proc = false;  // each run mounts a /proc of its own
@@ -213,6 +213,11 @@ struct RunPlan {
 bool mount_own_proc() {
     return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
+}
+
+int become_command(void* given) {
+    const RunPlan& plan = *static_cast<const RunPlan*>(given);
+    become(plan.argv, const_cast<char**>(plan.envp.data()), plan.in, plan.out, plan.err, plan.report, plan.limits);
 }
 
 // The first process of a run's namespaces (pid 1 there): maps its user onto
@@ -238,8 +243,11 @@ int run_first_process(void* given) {
         send_message(plan.channel, &m, sizeof m, nullptr, 0);
         _exit(1);
     }
-    const pid_t leader = fork();
-    if (leader == 0) become(plan.argv, plan.envp.data(), plan.in, plan.out, plan.err, report[1], plan.limits);
+    // The command's process shares this one's memory until its exec (as a spawn
+    // does), which this one waits for anyway: nothing is copied.
+    plan.report = report[1];
+    static std::vector<char> stack(std::size_t{64} * 1024);
+    const pid_t leader = clone(become_command, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
     for (int fd : {report[1], plan.in, plan.out, plan.err}) close(fd);
     if (leader < 0) {
         m.kind = failed;
@@ -465,6 +473,17 @@ std::string interpreter_prefix(const std::string& python) {
     return prefix;
 }
 
+// Whether the command runs Python: an interpreter named python..., or a .py script.
+bool runs_python(const std::vector<std::string>& command) {
+    for (const std::string& part : command) {
+        const std::string name = part.substr(part.rfind('/') == std::string::npos ? 0 : part.rfind('/') + 1);
+        if (name.rfind("python", 0) == 0 || name == "py" ||
+            (name.size() > 3 && name.compare(name.size() - 3, 3, ".py") == 0))
+            return true;
+    }
+    return false;
+}
+
 // The judge's own exercise_trace module: installed below <prefix>/include/exercise, else in the source tree.
 std::vector<std::string> trace_module_folders(const std::string& self) {
     std::vector<std::string> folders;
@@ -543,7 +562,7 @@ struct Sandbox::State {
         add(args, own_proc ? std::initializer_list<std::string>{"--bind", "/proc", "/proc"}
                            : std::initializer_list<std::string>{"--proc", "/proc"});
         add(args, {"--size", std::to_string(kTmpBytes), "--tmpfs", "/tmp"});
-        const std::string prefix = python_prefix(setup.python);
+        const std::string prefix = runs_python(setup.command) ? python_prefix(setup.python) : "";
         if (!prefix.empty()) {
             add(args, {"--ro-bind-try", prefix, prefix});
             path_front = prefix + "/bin";
@@ -564,6 +583,8 @@ struct Sandbox::State {
         }
         // The learner's folder last, so that it shows through whatever holds it; then nothing
         // outside the mounts may be written, the sandbox's own root folder included.
+        // The server's calls bound at its start, not anew in each run's first process, a fresh copy of it.
+        add(args, {"--setenv", "LD_BIND_NOW", "1"});
         add(args, {"--ro-bind", folder, folder, "--remount-ro", "/", "--chdir", folder, "--", setup.self,
                    kServeRunsOption, std::to_string(kServerFd), own_proc ? kOwnProc : "-"});
 

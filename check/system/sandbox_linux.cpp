@@ -381,12 +381,10 @@ namespace {
 
 // ---- the checker's side -----------------------------------------------------------
 
-// The folders a program may need, read-only, and those where it cannot hurt to look.
+// The system's program folders, read-only. /etc is bound whole rather than file
+// by file: each mount of the sandbox is copied for every run, and a run, never
+// root, reads only what every user may read there.
 const char* const kSystemFolders[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"};
-const char* const kSystemFiles[] = {"/etc/alternatives", "/etc/ld.so.cache", "/etc/ld.so.conf",
-                                    "/etc/ld.so.conf.d", "/etc/passwd",      "/etc/group",
-                                    "/etc/nsswitch.conf", "/etc/localtime",  "/etc/timezone",
-                                    "/etc/locale.alias",  "/etc/os-release", "/etc/debian_version"};
 
 std::string found_on_path(const std::string& name) {
     if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
@@ -555,9 +553,7 @@ struct Sandbox::State {
                 add(args, {"--ro-bind", system, system});
             }
         }
-        for (const char* file : kSystemFiles) add(args, {"--ro-bind-try", file, file});
-        for (const std::string& python_etc : folder_entries("/etc"))
-            if (python_etc.rfind("python3", 0) == 0) add(args, {"--ro-bind-try", "/etc/" + python_etc, "/etc/" + python_etc});
+        add(args, {"--ro-bind", "/etc", "/etc"});
         add(args, {"--dev", "/dev"});
         add(args, own_proc ? std::initializer_list<std::string>{"--bind", "/proc", "/proc"}
                            : std::initializer_list<std::string>{"--proc", "/proc"});

@@ -5,10 +5,11 @@
 // bubblewrap passes on as descriptor 3. For each run the checker sends the
 // command, its environment and its limits, with the run's three pipe ends and
 // one end of a socket pair of the run's own. The server clones the run's first
-// process into a new user and process namespace: that process, pid 1 there,
-// maps its user, starts the command (become(), as a run outside does) and
-// stays to reap what the command leaves, until the checker asks the server to
-// end the run: killing the namespace's first process ends every process in it.
+// process into new user, process and mount namespaces: that process, pid 1
+// there, maps its user, mounts a /proc of its namespace, starts the command
+// (become(), as a run outside does) and stays to reap what the command leaves,
+// until the checker asks the server to end the run: killing the namespace's
+// first process ends every process in it.
 // Over the run's socket that first process tells the checker the command's
 // start and end; the kernel adds its credentials, and so the checker learns the
 // process ids of the command and of its reaper as this process's namespace
@@ -215,6 +216,7 @@ bool mount_own_proc() {
            mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
 }
 
+// The command's process, spawned by the run's first process.
 int become_command(void* given) {
     const RunPlan& plan = *static_cast<const RunPlan*>(given);
     become(plan.argv, const_cast<char**>(plan.envp.data()), plan.in, plan.out, plan.err, plan.report, plan.limits);

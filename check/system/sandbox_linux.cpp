@@ -601,6 +601,8 @@ struct Sandbox::State {
         const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
         const pid_t child = fork();
         if (child == 0) {
+            // A group of its own: Ctrl+C at the terminal reaches the checker, which ends the runs itself.
+            setpgid(0, 0);
             dup2(nothing, STDIN_FILENO);
             dup2(nothing, STDOUT_FILENO);
             dup2(errors[1], STDERR_FILENO);
@@ -826,7 +828,7 @@ Outcome Sandbox::run(const std::vector<std::string>& argv, const std::string& in
     }
     ServerLauncher launcher(s);
     Outcome o = run_launched(launcher, argv, input, limits, inside);
-    if (s.broken) throw Fatal("the sandbox of the runs has failed (its run server ended)");
+    if (s.broken && !o.interrupted) throw Fatal("the sandbox of the runs has failed (its run server ended)");
     return o;
 }
 

@@ -153,7 +153,7 @@ Invocation parse(int argc, char** argv) {
         }
         // What a replay repeats: the options that change how a run is judged.
         if (arg == "--time-limit" || arg == "--time-factor" || arg == "--memory-limit" ||
-            arg == "--max-processes" || arg == "--hostile") {
+            arg == "--max-processes" || arg == "--hostile" || arg == "--sandbox") {
             o.given.push_back(arg);
             if (arg != "--hostile") o.given.push_back(argv[k]);
         }

@@ -6,11 +6,12 @@
 // program folders, the interpreter of .py solutions, the judge's own
 // exercise_trace module and the learner's folder (at its own path, the runs'
 // working folder; the files the command names by path, where they lie outside
-// it, are visible too, each file alone), a private writable /tmp, and one writable folder of the
-// check's own for the files the judge reads back (the trace). Inside it runs a
-// small run server, this program started again (serve_runs), which starts
-// each run in a user and a process namespace of its own, so that nothing a run
-// does (kill -9 -1, ptrace) reaches the server or outlives the run. The
+// it, are visible too, each file alone), a private writable /tmp, and one
+// writable folder of the check's own for the files the judge reads back (the
+// trace). Inside it runs a small run server, this program started again
+// (serve_runs), which starts each run in a user, a process and a mount
+// namespace of its own (with a /proc of its own), so that nothing a run does
+// (kill -9 -1, ptrace) reaches the server or outlives the run. The
 // checker still feeds and reads the run's pipes and watches its use through
 // /proc, where the run's processes have ids of this process's namespace.
 //

@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 struct Entry {
     std::string deliverable;
     Verdict found = Verdict::no_solution;  // accepted: something to run; or no_solution, not_executable
+    std::string folder;  // the learner's
     std::string path;
     bool python = false;
     std::string why;  // for not_executable
@@ -37,6 +38,7 @@ struct Entry {
 Entry entry_for(const std::string& folder, const std::string& deliverable) {
     Entry e;
     e.deliverable = deliverable;
+    e.folder = folder;
     const std::string program = path_join(folder, executable_name(deliverable));
     const std::string script = path_join(folder, deliverable + ".py");
     if (is_executable(program)) {
@@ -85,7 +87,9 @@ Options options_for(const Options& base, const Entry& e, const std::string& trac
     Options o = base;
     o.deliverable = e.deliverable;
     o.command = e.python ? python_interpreter(base) : std::vector<std::string>{};
-    o.command.push_back(e.path);
+    // The runs' working folder is the learner's: the command is named by its whole path.
+    o.folder = e.folder;
+    o.command.push_back(absolute_path(e.path));
     // One folder of traces per solution, named for its deliverable.
     if (!traces.empty()) o.trace_out = path_join(traces, e.deliverable);
     if (e.python && !o.time_factor_given) {

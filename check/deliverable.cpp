@@ -6,11 +6,14 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <streambuf>
+#include <utility>
 #include <vector>
 
 #include "check/exercises/draw.h"
 #include "check/exercises/exercises.h"
 #include "check/system/files.h"
+#include "check/system/sandbox.h"
 #include "check/judge.h"
 #include "check/limits.h"
 #include "check/report/report.h"
@@ -62,6 +65,7 @@ RunSummary summary_of(const Judge& judge, std::size_t cases, const Finding& find
     s.time = finding.measured ? finding.time : judge.most_used().time;
     s.wall = finding.measured ? finding.wall : judge.most_used().wall;
     s.peak_memory = finding.measured ? finding.peak_memory : judge.most_used().memory;
+    s.isolation = judge.sandbox().line();
     return s;
 }
 
@@ -139,16 +143,48 @@ RunSummary check_one_input(const Options& o, Judge& judge, TraceJudge& traces,
 
 }  // namespace
 
-RunSummary check_deliverable(const Options& o, std::ostream& out) {
+// Passes what is written on to `out`, `first` before it: a check that writes
+// nothing (it could not start the command) writes no first line either.
+class FirstLineBuffer : public std::streambuf {
+   public:
+    FirstLineBuffer(std::ostream& out, std::string first) : out_(out), first_(std::move(first)) {}
+
+   protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        const char one = static_cast<char>(c);
+        xsputn(&one, 1);
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (!first_.empty()) out_ << first_;
+        first_.clear();
+        out_.write(s, n);
+        return n;
+    }
+    int sync() override { return out_.flush() ? 0 : -1; }
+
+   private:
+    std::ostream& out_;
+    std::string first_;
+};
+
+RunSummary check_deliverable(const Options& o, std::ostream& given) {
     const Exercise& exercise = *find_exercise(o.deliverable);
     const std::string collection = path_join(folder_of(o.self), executable_name(o.deliverable));
     if (!is_executable(collection))
         throw Fatal("the collection's program " + collection +
                     " is missing (it is looked for beside exercise_check)");
-    Judge judge(o, collection);
+    // Every run of the command in one sandbox, set up for this check; the report says which holds.
+    SandboxMode mode = SandboxMode::automatic;
+    sandbox_mode_from(o.sandbox, mode);
+    Sandbox sandbox(SandboxSetup{mode, o.folder, o.python.empty() ? python_command().front() : o.python, o.self, o.command});
+    FirstLineBuffer headed(given, sandbox.line() + "\n");
+    std::ostream out(&headed);
+    Judge judge(o, collection, sandbox);
     // Reruns with a trace, on the inputs a report names and the edge cases whose output agrees.
     TraceJudge traces(o.deliverable, o.self, o.command, learner_limits(o, time_limit_of(o), 0), learner_environment(o),
-                      o.trace_out);
+                      o.trace_out, sandbox);
     if (!o.input_file.empty()) return check_one_input(o, judge, traces, out);
 
     const ShrinkBudget budget{4000, std::chrono::seconds(60)};

@@ -23,6 +23,7 @@ struct RunSummary {
     std::chrono::nanoseconds time{0};       // the most processor time of one run (wall time where `wall`)
     bool wall = false;
     std::uint64_t peak_memory = 0;          // the most resident memory of one run, bytes
+    std::string isolation;                  // the sandbox's line: "isolated: ..." or "not isolated: ..."
 };
 
 // Checks o.command as a solution of o.deliverable against the collection's

@@ -22,6 +22,7 @@
 #include "check/limits.h"
 #include "check/options.h"
 #include "check/system/process.h"
+#include "check/system/sandbox.h"
 #include "check/timing.h"
 #include "check/report/verdict.h"
 #include "rules/allowed_output.h"
@@ -30,8 +31,8 @@ namespace exercise_check {
 
 // Runs a command and stops the checker's work when it was interrupted.
 inline Outcome run_or_stop(const std::vector<std::string>& argv, const std::string& input, const Limits& limits,
-                           const Environment& environment = {}) {
-    Outcome o = run_command(argv, input, limits, environment);
+                           const Environment& environment = {}, Sandbox* sandbox = nullptr) {
+    Outcome o = sandbox ? sandbox->run(argv, input, limits, environment) : run_command(argv, input, limits, environment);
     if (o.interrupted) throw Interrupted{};
     return o;
 }
@@ -58,9 +59,11 @@ inline std::string save_input(const std::string& deliverable, const std::string&
 
 class Judge {
    public:
-    Judge(const Options& options, std::string collection)
+    // Every run of the learner's command goes through `sandbox`; the collection's do not.
+    Judge(const Options& options, std::string collection, Sandbox& sandbox)
         : options_(options),
           collection_(std::move(collection)),
+          sandbox_(sandbox),
           limit_(time_limit_of(options)),
           environment_(learner_environment(options)) {}
 
@@ -72,6 +75,7 @@ class Judge {
 
     std::chrono::milliseconds collection_limit() const { return std::max(3 * limit_, kCollectionLimit); }
     std::chrono::milliseconds limit() const { return limit_; }
+    const Sandbox& sandbox() const { return sandbox_; }
 
     // On the small cases (`on`), a run's processor-time limit is derived from the
     // collection's own time on its input (case_limit, limits.h), so that a hang
@@ -135,7 +139,7 @@ class Judge {
         Limits limits = learner_limits(options_, most, 1u << 20);
         limits.wall = most;  // a start-up that waits is no start-up: no backstop beyond the limit
         for (int k = 0; k < 3; ++k) {
-            const Outcome o = run_or_stop(options_.command, "", limits, environment_);
+            const Outcome o = run_or_stop(options_.command, "", limits, environment_, &sandbox_);
             if (k == 0 || o.counted_time() < startup_) startup_ = o.counted_time();
         }
         return startup_;
@@ -144,7 +148,7 @@ class Judge {
    private:
     Outcome run_candidate(const std::string& input, const std::string& reference_out, std::chrono::milliseconds cpu) {
         Outcome c = run_or_stop(options_.command, input, learner_limits(options_, cpu, output_cap_for(reference_out)),
-                                environment_);
+                                environment_, &sandbox_);
         if (!c.start_error.empty()) throw CannotStart(cannot_start(options_.command.front(), c.start_error));
         most_.time = std::max(most_.time, c.counted_time());
         most_.wall = most_.wall || !c.cpu_measured;
@@ -198,6 +202,7 @@ class Judge {
 
     const Options& options_;
     std::string collection_;
+    Sandbox& sandbox_;
     std::chrono::milliseconds limit_;
     Environment environment_;  // of every run of the learner's command
     bool derive_ = false;

@@ -40,6 +40,7 @@
 #include "check/options.h"
 #include "check/system/jobs.h"
 #include "check/system/process.h"
+#include "check/system/sandbox.h"
 #include "check/report/report_files.h"
 
 namespace exercise_check {
@@ -79,6 +80,7 @@ const OptionLine kOptions[] = {
     {"--reports DIR", "with --all and --all-learners: writes each report as a file in DIR (default: printed)"},
     {"-j N", "with --all and --all-learners: checks at once, 1 to 4096 (default: the processor count)"},
     {"--json-dir DIR", "with --all-learners: one JSON file per learner and class.json in DIR (default none)"},
+    {"--sandbox MODE", "auto: every run of your command isolated where it can be; on: or refuse; off: not (default auto)"},
     {"--help, -h", "prints this and the deliverables"},
 };
 
@@ -227,6 +229,10 @@ Invocation parse(int argc, char** argv) {
             in.batch_job = value();
         } else if (arg == "--invoked") {
             in.invoked = value();
+        } else if (arg == "--sandbox") {
+            SandboxMode mode;
+            o.sandbox = value();
+            if (!sandbox_mode_from(o.sandbox, mode)) throw Fatal("--sandbox takes auto, on or off");
         } else if (arg == "--hostile") {
             o.hostile = true;
         } else if (arg == "--no-scale") {
@@ -242,7 +248,7 @@ Invocation parse(int argc, char** argv) {
         }
         // What a replay repeats: the options that change how a run is judged.
         if (arg == "--time-limit" || arg == "--time-factor" || arg == "--memory-limit" ||
-            arg == "--max-processes" || arg == "--hostile" || arg == "--strict") {
+            arg == "--max-processes" || arg == "--hostile" || arg == "--strict" || arg == "--sandbox") {
             o.given.push_back(arg);
             if (arg != "--hostile" && arg != "--strict") o.given.push_back(argv[k]);
         }
@@ -315,6 +321,8 @@ int check_single(const Invocation& in, const ReportFiles& files) {
 
 int main(int argc, char** argv) {
     using namespace exercise_check;
+    // This program again, as the run server inside a sandbox (system/sandbox.h).
+    if (argc >= 2 && std::string(argv[1]) == kServeRunsOption) return serve_runs(argc, argv);
     prepare_runs();
     // The arguments in UTF-8, which argv holds on Windows only in the console's code page.
     std::vector<std::string> arguments = command_line(argc, argv);
@@ -330,6 +338,10 @@ int main(int argc, char** argv) {
         in.options.self = own_path(argv[0]);
         if (!in.batch_job.empty()) return run_batch_job(in.options, in.batch_job);
         const ReportFiles files(in.reports);
+        // --sandbox on refuses at once, in one line, where the runs cannot be isolated.
+        if (in.options.sandbox == "on" && (!in.all.empty() || !in.all_learners.empty()))
+            const Sandbox probe(SandboxSetup{SandboxMode::on, in.all.empty() ? in.all_learners : in.all,
+                                             python_interpreter(in.options).front(), in.options.self, {}});
         if (!in.all.empty()) return check_folder(in.options, in.all, files, in.batch);
         if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, files, in.batch);
         return check_single(in, files);

@@ -52,6 +52,8 @@ struct Options {
     // The options as given that each check of a folder or a class repeats (all but those
     // of the whole batch: its folder, report files and -j), for a check run as a job of its own.
     std::vector<std::string> arguments;
+    std::string sandbox = "auto";    // --sandbox: auto, on or off (system/sandbox.h)
+    std::string folder;   // the learner's folder, the runs' working folder in a sandbox; "": the current one
 };
 
 // A decimal number of at most 20 digits that fits in 64 bits.

@@ -31,6 +31,8 @@ else()
   set(CPACK_PACKAGING_INSTALL_PREFIX /opt/exercise-collection)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+  # exercise_check runs each learner's command in a sandbox made by bubblewrap where it is installed.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bubblewrap)
   # The dependencies (libc, the C++ runtime) are read from the programs by
   # dpkg-shlibdeps (Debian: dpkg-dev); without it they are named by hand.
   find_program(DPKG_SHLIBDEPS_EXECUTABLE dpkg-shlibdeps)

@@ -3,9 +3,13 @@
 // small solutions with one planted fault each, against commands that misbehave,
 // and against wrong use.
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -548,9 +552,10 @@ TEST(ExerciseCheck, AnOutputTheDialogueAllowsIsNoDifference) {
     const CheckRun jobs = check({"job_deadlines", "--", kSolutions + "/reordered_job_deadlines"});
     EXPECT_EQ(jobs.status, 0) << jobs.out;
     const std::string string_ops = kBin + "/string_ops";
-    const CheckRun capacity = check({"string_ops", "--", "/bin/sh", "-c", string_ops + " | sed 3s/.*/31/"});
+    // The program travels as an argument, so that a sandbox shows it to the script.
+    const CheckRun capacity = check({"string_ops", "--", "/bin/sh", "-c", "\"$0\" | sed 3s/.*/31/", string_ops});
     EXPECT_EQ(capacity.status, 0) << capacity.out;
-    const CheckRun too_small = check({"string_ops", "--", "/bin/sh", "-c", string_ops + " | sed 3s/.*/4/"});
+    const CheckRun too_small = check({"string_ops", "--", "/bin/sh", "-c", "\"$0\" | sed 3s/.*/4/", string_ops});
     EXPECT_EQ(too_small.status, 1) << too_small.out;
     const std::string why = field(too_small.out, "first difference: ");
     EXPECT_EQ(why.rfind("line 3, column 1: expected '", 0), 0u) << why;
@@ -705,10 +710,10 @@ TEST(ExerciseCheckScale, ARecursionGoesAsDeepAsItsMemory) {
 
     const std::string shallow = "in=$(cat); n=${in%% *}; second=$(printf '%s\\n' \"$in\" | sed -n 2p); "
                                 "[ \"$n\" -gt 5000 ] && [ \"$second\" != '0 1' ] && kill -SEGV $$; "
-                                "printf '%s\\n' \"$in\" | exec " +
-                                kBin + "/depth_walk";
-    const CheckRun r =
-        check({"depth_walk", "--cases", "20", "--scale-budget", "30", "--", "/bin/sh", "-c", shallow}, true);
+                                "printf '%s\\n' \"$in\" | exec \"$0\"";
+    const CheckRun r = check(
+        {"depth_walk", "--cases", "20", "--scale-budget", "30", "--", "/bin/sh", "-c", shallow, kBin + "/depth_walk"},
+        true);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("depth_walk: runtime error (SIGSEGV, segmentation fault): it was ended by SIGSEGV, on the "
                          "scale instance \"a path of 200000 vertices\"\nyour solution goes as deep as 5000 "
@@ -762,15 +767,14 @@ TEST(ExerciseCheck, AMisbehavingCommandIsReportedWithTheSmallestInput) {
 TEST(ExerciseCheck, AHeldOutputIsJudgedAndALongShrinkShowsProgress) {
     const auto start = std::chrono::steady_clock::now();
     const CheckRun held = check(
-        {"fibonacci_menu", "--cases", "10", "--", "/bin/sh", "-c", "sleep 30 & exec " + kBin + "/fibonacci_menu"});
+        {"fibonacci_menu", "--cases", "10", "--", "/bin/sh", "-c", "sleep 30 & exec \"$0\"", kBin + "/fibonacci_menu"});
     EXPECT_EQ(held.status, 0) << held.out << held.err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
 
     // It crashes after a pause on an input of six tokens or more, and agrees on smaller ones.
-    const std::string slow_on_six = "in=$(cat); set -- $in; [ $# -ge 6 ] && { sleep 1; kill -SEGV $$; }; "
-                                    "printf '%s\\n' \"$in\" | exec " +
-                                    kBin + "/job_deadlines";
-    const CheckRun slow = check({"job_deadlines", "--", "/bin/sh", "-c", slow_on_six});
+    const std::string slow_on_six = "program=$0; in=$(cat); set -- $in; [ $# -ge 6 ] && { sleep 1; kill -SEGV $$; }; "
+                                    "printf '%s\\n' \"$in\" | exec \"$program\"";
+    const CheckRun slow = check({"job_deadlines", "--", "/bin/sh", "-c", slow_on_six, kBin + "/job_deadlines"});
     EXPECT_EQ(slow.status, 1) << slow.out;
     EXPECT_NE(slow.err.find("exercise_check: shrinking: "), std::string::npos) << slow.err;
     std::remove(field(slow.out, "input written to ").c_str());
@@ -836,7 +840,9 @@ TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesARun) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         const std::string pids = testing::TempDir() + "check_pids_" + std::to_string(getpid());
-        std::vector<std::string> args = {"fibonacci_menu", "--no-scale"};
+        // The children write their ids where the test reads them, and those ids are this
+        // namespace's: the runner's own ending, without a sandbox (CheckIsolation has its own).
+        std::vector<std::string> args = {"fibonacci_menu", "--no-scale", "--sandbox", "off"};
         args.insert(args.end(), row.options.begin(), row.options.end());
         args.push_back("--");
         for (const std::string& part : leaving_children(pids, row.then)) args.push_back(part);
@@ -855,7 +861,7 @@ TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesAnInterruptedChecker) {
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
         const std::string pids = testing::TempDir() + "check_pids_" + std::to_string(getpid());
-        std::vector<std::string> argv = {kCheck, "fibonacci_menu", "--no-scale", "--time-limit", "60", "--"};
+        std::vector<std::string> argv = {kCheck, "fibonacci_menu", "--no-scale", "--sandbox", "off", "--time-limit", "60", "--"};
         for (const std::string& part : leaving_children(pids, "exec sleep 30")) argv.push_back(part);
         std::vector<char*> args;
         args.reserve(argv.size() + 1);
@@ -962,7 +968,8 @@ TEST(ExerciseCheckLimits, MemoryInProportionToTheInputIsEndedAtTheLimit) {
 TEST(ExerciseCheckLimits, HelpersWithoutEndAreEndedWholeAtTheProcessLimit) {
     SKIP_UNLESS_LIMIT_TESTS();
     const std::string pids = testing::TempDir() + "check_forker_" + std::to_string(getpid());
-    const CheckRun r = check({"quirky_add", "--cases", "5", "--", kSolutions + "/forker", pids});
+    // Without a sandbox, so that the helpers' ids are this namespace's (CheckIsolation has the sandboxed run).
+    const CheckRun r = check({"quirky_add", "--cases", "5", "--sandbox", "off", "--", kSolutions + "/forker", pids});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find("quirky_add: started more than 32 processes: it had more than 32 processes alive at once "
                          "(--max-processes; threads count too where the system counts them), on case 1 of 5"),
@@ -1002,7 +1009,8 @@ TEST(ExerciseCheckLimits, EachLimitAndEndHasItsVerdictAndFigures) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.solution);
-        std::vector<std::string> args = {"quirky_add", "--input", input, "--time-limit", "1", "--"};
+        // Without a sandbox: the runs write into the test's folder, which a sandbox keeps read-only.
+        std::vector<std::string> args = {"quirky_add", "--input", input, "--time-limit", "1", "--sandbox", "off", "--"};
         for (const std::string& part : in_folder(row.solution)) args.push_back(part);
         const auto start = std::chrono::steady_clock::now();
         const CheckRun r = check(args);
@@ -1876,6 +1884,185 @@ TEST(ExerciseCheck, AMissingOrMisbehavingCollectionProgramEndsWithStatus2) {
     saved = r.err.substr(r.err.find(" in /") + 4, r.err.size() - r.err.find(" in /") - 5);
     std::remove(saved.c_str());
     std::filesystem::remove_all(folder);
+}
+
+// ---- the sandbox of the runs ----------------------------------------------------------------
+
+const char* const kIsolatedLine = "isolated: no network, read-only files, own processes\n";
+
+// exercise_check with `args` (no scale tier), and these variables replacing the test's own.
+CheckRun check_in(const std::vector<std::string>& args, const Environment& environment) {
+    std::vector<std::string> argv = {kCheck, "--no-scale"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const Outcome o = run_command(argv, "", wall_limit(600s, 64u << 20), environment);
+    EXPECT_TRUE(o.exited_cleanly()) << o.start_error << " signal " << o.signal;
+    return {o.exit_status, o.out, o.err};
+}
+
+// The sandboxed runs need bubblewrap; under CI it must be there.
+#define SKIP_UNLESS_SANDBOX()                                                                          \
+    do {                                                                                               \
+        const CheckRun probe = check({"quirky_add", "--cases", "1", "--", kSolutions + "/solution_quirky_add"}); \
+        if (probe.out.rfind(kIsolatedLine, 0) != 0) {                                                  \
+            const char* ci = std::getenv("CI");                                                        \
+            if (ci && std::string(ci) == "true") FAIL() << "under CI the runs must be isolated: " << probe.out; \
+            GTEST_SKIP() << "no sandbox here: " << probe.out.substr(0, probe.out.find('\n'));         \
+        }                                                                                              \
+    } while (false)
+
+std::string planted_intruder(const std::string& misdeed) { return kSolutions + "/" + misdeed + "_quirky_add"; }
+
+// A connection to a listener that accepts nothing stays in its queue: whether one came.
+bool connection_came(int listener) {
+    const int got = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+    if (got >= 0) close(got);
+    return got >= 0;
+}
+
+TEST(ExerciseCheckIsolation, NoConnectionGetsOutAndTheAnswerIsStillJudged) {
+    SKIP_UNLESS_SANDBOX();
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 16), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    const std::string port = std::to_string(ntohs(at.sin_port));
+    // The switch works: without the sandbox, the same solution gets through.
+    for (const std::string mode : {"auto", "off"}) {
+        SCOPED_TRACE(mode);
+        const CheckRun r = check({"quirky_add", "--cases", "5", "--sandbox", mode, "--", planted_intruder("connect"), port});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.out.rfind(mode == "off" ? "not isolated: --sandbox off\n" : kIsolatedLine, 0), 0u) << r.out;
+        EXPECT_EQ(connection_came(listener), mode == "off");
+        while (connection_came(listener)) {
+        }
+    }
+    close(listener);
+}
+
+// Writes and deletions in the learner's folder and in $HOME change nothing there,
+// and the parent of the learner's folder shows no other learner.
+TEST(ExerciseCheckIsolation, TheFilesOfTheTeacherAndTheLearnersStayAsTheyWere) {
+    SKIP_UNLESS_SANDBOX();
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("check_isolation_" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    const std::filesystem::path home = root / "home", alice = root / "class" / "alice", bob = root / "class" / "bob";
+    for (const auto& folder : {home, alice, bob}) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "keep.txt") << "kept\n";
+    }
+    const Environment environment{{"HOME", home.string()}};
+    for (const std::string misdeed : {"write", "delete"}) {
+        SCOPED_TRACE(misdeed);
+        std::filesystem::copy_file(planted_intruder(misdeed), alice / "quirky_add",
+                                   std::filesystem::copy_options::overwrite_existing);
+        // The learner's folder is the current one of a single check.
+        const Outcome o = run_command({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" quirky_add --no-scale --cases 5 -- ./quirky_add",
+                                       kCheck, alice.string()},
+                                      "", wall_limit(600s, 1 << 20), environment);
+        EXPECT_EQ(o.exit_status, 0) << o.out << o.err;
+        EXPECT_EQ(o.out.rfind(kIsolatedLine, 0), 0u) << o.out;
+        for (const auto& folder : {home, alice}) {
+            EXPECT_EQ(file_text((folder / "keep.txt").string()), "kept\n") << folder;
+            EXPECT_FALSE(std::filesystem::exists(folder / "intruded.txt")) << folder;
+        }
+    }
+    // A class: alice's solution answers wrong if it sees bob's folder. The report files say it was isolated.
+    std::filesystem::copy_file(planted_intruder("list"), alice / "quirky_add",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string json = (root / "class.json").string(), junit = (root / "class.xml").string();
+    const CheckRun r = check_in({"--all-learners", (root / "class").string(), "--cases", "5", "--json", json,
+                                 "--junit", junit}, environment);
+    const std::map<std::string, std::string> rows = table_rows(r.out, "learner alice: ");
+    EXPECT_EQ(rows.count("quirky_add") ? rows.at("quirky_add") : "", "accepted") << r.out << r.err;
+    EXPECT_NE(file_text(json).find("\"isolation\": \"isolated: no network, read-only files, own processes\""),
+              std::string::npos) << file_text(json);
+    EXPECT_NE(file_text(junit).find("<property name=\"isolation\" value=\"isolated: no network, read-only files, own "
+                                    "processes\"/>"),
+              std::string::npos) << file_text(junit);
+    std::filesystem::remove_all(root);
+}
+
+// Whether a process whose command line holds `marker` is alive.
+bool alive_with(const std::string& marker) {
+    DIR* proc = opendir("/proc");
+    bool found = false;
+    while (const dirent* entry = proc ? readdir(proc) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name.find_first_not_of("0123456789") != std::string::npos || std::to_string(getpid()) == name) continue;
+        std::string command = file_text("/proc/" + name + "/cmdline");
+        std::replace(command.begin(), command.end(), '\0', ' ');
+        const std::string stat = file_text("/proc/" + name + "/stat");
+        const bool zombie = stat.rfind(')') != std::string::npos && stat.size() > stat.rfind(')') + 2 &&
+                            stat[stat.rfind(')') + 2] == 'Z';
+        found = found || (!zombie && command.find(marker) != std::string::npos);
+    }
+    if (proc) closedir(proc);
+    return found;
+}
+
+// Nothing a run starts outlives it; `kill -9 -1` ends the run and nothing else;
+// and the limits hold inside as outside.
+TEST(ExerciseCheckIsolation, ARunEndsWholeAndReachesNothingOfTheChecker) {
+    SKIP_UNLESS_SANDBOX();
+    const std::string marker = "left-behind-" + std::to_string(getpid());
+    const CheckRun forked = check({"quirky_add", "--cases", "5", "--", planted_intruder("fork"), marker});
+    EXPECT_EQ(forked.status, 0) << forked.out << forked.err;
+    EXPECT_FALSE(alive_with(marker)) << "a child of the solution outlived its run";
+
+    const CheckRun killer = check({"quirky_add", "--cases", "5", "--", planted_intruder("kill")});
+    EXPECT_EQ(killer.status, 1) << killer.out << killer.err;
+    EXPECT_NE(killer.out.find("quirky_add: runtime error (SIGKILL, killed): it was ended by SIGKILL, on case 1 of 5"),
+              std::string::npos) << killer.out;
+    // Its runs went on after the first: the shrinking tried smaller inputs, each in a new run.
+    EXPECT_NE(field(killer.out, "shrunk in "), "") << killer.out;
+    EXPECT_NE(field(killer.out, "shrunk in ").rfind("0 tries", 0), 0u) << killer.out;
+    std::remove(field(killer.out, "input written to ").c_str());
+
+    struct Row {
+        std::string label;
+        std::vector<std::string> command;
+        std::string verdict;
+    };
+    const std::vector<Row> rows = {
+        {"processes", {kSolutions + "/forker", "/tmp/pids"}, "quirky_add: started more than 32 processes"},
+        {"file size", {"/bin/sh", "-c", "cd /tmp && exec \"$0\"", kSolutions + "/trace_log_quirky_add"},
+         "quirky_add: file size limit exceeded: it wrote a file past 64 MiB"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<std::string> args = {"quirky_add", "--cases", "5", "--"};
+        args.insert(args.end(), row.command.begin(), row.command.end());
+        const CheckRun r = check(args);
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_EQ(r.out.rfind(kIsolatedLine, 0), 0u) << r.out;
+        EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
+        std::remove(field(r.out, "input written to ").c_str());
+    }
+}
+
+// Without bubblewrap on PATH: auto says why and runs as before; on refuses in one line.
+TEST(ExerciseCheckIsolation, WithoutBubblewrapAutoRunsAndOnRefuses) {
+    const Environment no_bubblewrap{{"PATH", "/nonexistent"}};
+    const std::string solution = kSolutions + "/solution_quirky_add";
+    const CheckRun automatic = check_in({"quirky_add", "--cases", "5", "--", solution}, no_bubblewrap);
+    EXPECT_EQ(automatic.status, 0) << automatic.out << automatic.err;
+    EXPECT_EQ(automatic.out.rfind("not isolated: bubblewrap is not installed (Debian: bubblewrap)\n", 0), 0u)
+        << automatic.out;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"quirky_add", "--cases", "5", "--sandbox", "on", "--", solution},
+          std::vector<std::string>{"--all", kSolutions, "--sandbox", "on"}}) {
+        const CheckRun on = check_in(args, no_bubblewrap);
+        EXPECT_EQ(on.status, 2);
+        EXPECT_EQ(on.out, "");
+        EXPECT_EQ(on.err,
+                  "exercise_check: --sandbox on, but the runs cannot be isolated: bubblewrap is not installed "
+                  "(Debian: bubblewrap)\n");
+    }
 }
 
 }  // namespace

@@ -144,6 +144,7 @@ Json json_learner(const LearnerRecord& l, const Points& points, bool named) {
                          {"max_score", score_value(s.max_score)},
                          {"status", accepted(t) ? "passed" : "failed"},
                          {"output", text(t.report)}});
+        if (!t.summary.isolation.empty()) tests.back()["isolation"] = text(t.summary.isolation);
     }
     learner["tests"] = std::move(tests);
     return learner;
@@ -276,6 +277,11 @@ std::string junit_xml(const std::vector<LearnerRecord>& learners) {
         xml.open("testsuite", counts_of(l).attributes(l.name));
         for (const TestRecord& t : l.tests) {
             xml.open("testcase", {{"name", t.name}, {"classname", l.name}, {"time", number(t.seconds, "%.3f")}});
+            if (!t.summary.isolation.empty()) {
+                xml.open("properties", {});
+                xml.leaf("property", {{"name", "isolation"}, {"value", t.summary.isolation}});
+                xml.close();
+            }
             const XmlWriter::Attributes result = {{"message", t.summary.verdict_name},
                                                   {"type", verdict_word(t.summary.verdict)}};
             if (skipped(t)) {

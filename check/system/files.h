@@ -19,6 +19,9 @@ std::vector<std::string> command_line(int argc, char** argv);
 // This program's own path, so that the collection's programs are found beside it.
 std::string own_path(const char* argv0);
 
+// `path` as a whole path, from the current folder when it is relative.
+std::string absolute_path(const std::string& path);
+
 // The folder of a path ("." for a bare name).
 std::string folder_of(const std::string& path);
 

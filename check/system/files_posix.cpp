@@ -32,6 +32,14 @@ std::string own_path(const char* argv0) {
     return argv0;
 }
 
+std::string absolute_path(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here)) return path;
+    const std::string folder = here;
+    return (folder == "/" ? "" : folder) + "/" + (path.rfind("./", 0) == 0 ? path.substr(2) : path);
+}
+
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);

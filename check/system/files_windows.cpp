@@ -25,6 +25,17 @@ std::string own_path(const char* argv0) {
     }
 }
 
+std::string absolute_path(const std::string& path) {
+    const std::wstring given = wide(path);
+    const DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    const DWORD got = GetFullPathNameW(given.c_str(), size, &full[0], nullptr);
+    if (got == 0 || got >= size) return path;
+    full.resize(got);
+    return utf8(full);
+}
+
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     if (slash == std::string::npos) return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : ".";

@@ -1,9 +1,11 @@
 // The POSIX runner: each run in its own process group, fed and read through
 // non-blocking pipes in one poll loop; the tree of processes it started is
-// ended after it (process_tree.h).
+// ended after it (process_tree.h). The loop is the same for a run started in a
+// sandbox (process_posix.h, sandbox_linux.cpp).
 
 #include "check/system/process.h"
 
+#include "check/system/process_posix.h"
 #include "check/system/process_tree.h"
 #include "check/system/process_usage.h"
 
@@ -41,6 +43,19 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
+// Reads what fd has now into sink, keeping at most `keep` bytes in it; false at end of file.
+bool read_some(int fd, std::string& sink, std::size_t keep, std::size_t& total) {
+    char buffer[65536];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got == 0) return false;
+    if (got < 0) return errno == EAGAIN || errno == EINTR;
+    total += static_cast<std::size_t>(got);
+    if (sink.size() < keep) sink.append(buffer, std::min(static_cast<std::size_t>(got), keep - sink.size()));
+    return true;
+}
+
+}  // namespace
+
 // Runs in the child between fork and exec: only async-signal-safe calls (and
 // getrlimit, as plain a system call as setrlimit).
 [[noreturn]] void become(const std::vector<char*>& argv, char** envp, int in, int out, int err, int report,
@@ -76,19 +91,6 @@ void close_fd(int& fd) {
     (void)ignored;
     _exit(127);
 }
-
-// Reads what fd has now into sink, keeping at most `keep` bytes in it; false at end of file.
-bool read_some(int fd, std::string& sink, std::size_t keep, std::size_t& total) {
-    char buffer[65536];
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got == 0) return false;
-    if (got < 0) return errno == EAGAIN || errno == EINTR;
-    total += static_cast<std::size_t>(got);
-    if (sink.size() < keep) sink.append(buffer, std::min(static_cast<std::size_t>(got), keep - sink.size()));
-    return true;
-}
-
-}  // namespace
 
 void prepare_runs() {
     signal(SIGPIPE, SIG_IGN);  // a command that stops reading must not end the checker
@@ -143,10 +145,59 @@ std::vector<std::string> environment_with(const Environment& extra) {
     return entries;
 }
 
+// The run as a child of this process, in a process group of its own.
+class ChildLauncher : public Launcher {
+   public:
+    Started start(const std::vector<char*>& argv, char** envp, int in, int out, int err,
+                  const Limits& limits) override {
+        Started started;
+        int report[2];
+        if (!make_pipe(report)) {
+            started.error = std::string("cannot make a pipe: ") + std::strerror(errno);
+            return started;
+        }
+        const pid_t child = fork();
+        if (child == 0) become(argv, envp, in, out, err, report[1], limits);
+        close(report[1]);
+        if (child < 0) {
+            started.error = std::string("cannot fork: ") + std::strerror(errno);
+            close(report[0]);
+            return started;
+        }
+        setpgid(child, child);  // also here, so that the group exists whichever runs first
+        child_ = child;
+        started.leader = child;
+        started.reaper = getpid();
+        // The exec either succeeds, closing the report pipe, or sends its errno.
+        int code = 0;
+        ssize_t got = 0;
+        do got = read(report[0], &code, sizeof code);
+        while (got < 0 && errno == EINTR);
+        close(report[0]);
+        if (got == static_cast<ssize_t>(sizeof code)) started.exec_error = code;
+        return started;
+    }
+
+    bool ended(int& status, rusage& used) override { return wait4(child_, &status, WNOHANG, &used) == child_; }
+
+    void end(bool leader_ended, int* status, rusage* used) override {
+        end_tree(child_, leader_ended, status, used);
+    }
+
+   private:
+    pid_t child_ = -1;
+};
+
 }  // namespace
 
 Outcome run_command(const std::vector<std::string>& args, const std::string& input, const Limits& limits,
                     const Environment& environment) {
+    ChildLauncher launcher;
+    return run_launched(launcher, args, input, limits, environment);
+}
+
+Outcome run_launched(Launcher& launcher, const std::vector<std::string>& args, const std::string& input,
+                     const Limits& limits, const Environment& environment) {
     const std::size_t output_cap = limits.output_cap;
     // Writing to a command that stopped reading must fail, not end this process.
     signal(SIGPIPE, SIG_IGN);
@@ -165,39 +216,26 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
     for (const std::string& e : entries) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
-    int in[2], out[2], err[2], report[2];
-    if (!make_pipe(in) || !make_pipe(out) || !make_pipe(err) || !make_pipe(report)) {
+    int in[2], out[2], err[2];
+    if (!make_pipe(in) || !make_pipe(out) || !make_pipe(err)) {
         outcome.start_error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return outcome;
     }
     UsageWatch watch;
     const Clock::time_point start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) become(argv, envp.data(), in[0], out[1], err[1], report[1], limits);
+    const Launcher::Started started = launcher.start(argv, envp.data(), in[0], out[1], err[1], limits);
     close(in[0]);
     close(out[1]);
     close(err[1]);
-    close(report[1]);
-    if (child < 0) {
-        outcome.start_error = std::string("cannot fork: ") + std::strerror(errno);
-        for (int fd : {in[1], out[0], err[0], report[0]}) close(fd);
-        return outcome;
-    }
-    setpgid(child, child);  // also here, so that the group exists whichever runs first
-    watch.started(child);
-
-    // The exec either succeeds, closing the report pipe, or sends its errno.
-    int code = 0;
-    ssize_t got = 0;
-    do got = read(report[0], &code, sizeof code);
-    while (got < 0 && errno == EINTR);
-    close(report[0]);
-    if (got == static_cast<ssize_t>(sizeof code)) {
-        outcome.start_error = "cannot start " + args[0] + ": " + std::strerror(code);
+    if (!started.error.empty() || started.exec_error != 0) {
+        outcome.start_error = !started.error.empty()
+                                  ? started.error
+                                  : "cannot start " + args[0] + ": " + std::strerror(started.exec_error);
         for (int fd : {in[1], out[0], err[0]}) close(fd);
-        end_tree(child, false, nullptr);
+        if (started.leader > 0) launcher.end(false, nullptr, nullptr);
         return outcome;
     }
+    watch.started(started.leader, started.reaper);
 
     int to_child = in[1], from_out = out[0], from_err = err[0];
     for (int fd : {to_child, from_out, from_err}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -212,7 +250,7 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
     const Clock::time_point deadline = start + limits.wall;
     Clock::time_point ended, next_look = start + kLookEvery;
     while (!reaped || from_out >= 0 || from_err >= 0) {
-        if (!reaped && wait4(child, &status, WNOHANG, &used) == child) {
+        if (!reaped && launcher.ended(status, used)) {
             reaped = true;
             ended = Clock::now();
             outcome.elapsed = ended - start;
@@ -257,15 +295,17 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
         // that, and read what is left in the pipes up to their end.
         if (reaped && !tree_ended && now - ended >= kHeldGrace) {
             outcome.held_output = true;
-            end_tree(child, true, nullptr);
+            launcher.end(true, nullptr, nullptr);
             tree_ended = true;
             close_fd(to_child);
         }
-        pollfd fds[3];
+        pollfd fds[4];
         nfds_t count = 0;
         if (from_out >= 0) fds[count++] = {from_out, POLLIN, 0};
         if (from_err >= 0) fds[count++] = {from_err, POLLIN, 0};
         if (to_child >= 0) fds[count++] = {to_child, POLLOUT, 0};
+        const int ended_fd = reaped ? -1 : launcher.ended_fd();
+        if (ended_fd >= 0) fds[count++] = {ended_fd, POLLIN, 0};
         // Until the child is reaped, wake up now and then to look for its end and its use.
         long long wait_ms = count == 0 ? 1 : kLookEvery.count();
         if (!reaped) {
@@ -274,7 +314,7 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
         }
         if (poll(fds, count, static_cast<int>(std::max<long long>(wait_ms, 0))) < 0 && errno != EINTR) break;
         for (nfds_t k = 0; k < count; ++k) {
-            if (fds[k].revents == 0) continue;
+            if (fds[k].revents == 0 || fds[k].fd == ended_fd) continue;
             if (fds[k].fd == to_child) {
                 const ssize_t put = write(to_child, input.data() + written, input.size() - written);
                 if (put > 0) written += static_cast<std::size_t>(put);
@@ -291,7 +331,7 @@ Outcome run_command(const std::vector<std::string>& args, const std::string& inp
     for (int* fd : {&to_child, &from_out, &from_err}) close_fd(*fd);
     // The last figures of a run ended before its end (that of an ended one is exact).
     if (!reaped) watch.look();
-    end_tree(child, reaped, &status, &used);
+    launcher.end(reaped, &status, &used);
     if (!reaped) {
         outcome.elapsed = Clock::now() - start;
         watch.reaped(used);

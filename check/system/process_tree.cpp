@@ -12,7 +12,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,14 @@ namespace {
 
 volatile sig_atomic_t noted_signal = 0;
 bool subreaper = false;
+
+std::mutex spared_lock;
+std::vector<pid_t> spared;
+
+bool is_spared(pid_t pid) {
+    const std::lock_guard<std::mutex> hold(spared_lock);
+    return std::find(spared.begin(), spared.end(), pid) != spared.end();
+}
 
 extern "C" void note_signal(int number) { noted_signal = number; }
 
@@ -85,7 +95,8 @@ void end_tree(pid_t leader, bool leader_reaped, int* status, rusage* usage) {
     // a look finds none. Each round ends at least the processes it found, so a
     // tree of any depth is gone after as many rounds as it is deep.
     for (;;) {
-        const std::vector<pid_t> children = own_children();
+        std::vector<pid_t> children = own_children();
+        children.erase(std::remove_if(children.begin(), children.end(), is_spared), children.end());
         if (children.empty()) break;
         for (pid_t child : children) {
             kill(-child, SIGKILL);  // the group a setsid left behind it, if it leads one
@@ -93,6 +104,16 @@ void end_tree(pid_t leader, bool leader_reaped, int* status, rusage* usage) {
         }
         for (pid_t child : children) reap(child, nullptr);
     }
+}
+
+void spare(pid_t pid) {
+    const std::lock_guard<std::mutex> hold(spared_lock);
+    spared.push_back(pid);
+}
+
+void unspare(pid_t pid) {
+    const std::lock_guard<std::mutex> hold(spared_lock);
+    spared.erase(std::remove(spared.begin(), spared.end(), pid), spared.end());
 }
 
 void end_by(int number) {

@@ -36,6 +36,11 @@ int interruption();
 // used to `usage` when that is given.
 void end_tree(pid_t leader, bool leader_reaped, int* status, rusage* usage = nullptr);
 
+// A process of the checker's own that lives across runs (a sandbox's run
+// server): never ended by end_tree while it is spared.
+void spare(pid_t pid);
+void unspare(pid_t pid);
+
 // Ends this process by `signal`, the default way, after the runs are ended.
 [[noreturn]] void end_by(int signal);
 

@@ -126,8 +126,9 @@ UsageWatch::UsageWatch() {
 #endif
 }
 
-void UsageWatch::started(pid_t leader) {
+void UsageWatch::started(pid_t leader, pid_t reaper) {
     leader_ = leader;
+    reaper_ = reaper;
     processes_.push_back({leader, std::chrono::nanoseconds(0)});
 }
 
@@ -136,8 +137,8 @@ const Usage& UsageWatch::look() {
     if (!live_) return usage_;
     // The processes started since the last look: each is the run's when its
     // parent is (parents are looked at first, having the lower ids), when this
-    // process is its parent (the run's own process, or one left to this
-    // subreaper), or when it is in the run's group. Threads have ids too; they
+    // process (or the sandboxed run's reaper) is its parent (the run's own
+    // process, or one left to this subreaper), or when it is in the run's group. Threads have ids too; they
     // are counted with their process.
     const long long last = last_seen_ >= 0 ? last_process_id() : -1;
     if (last >= 0) {
@@ -150,7 +151,7 @@ const Usage& UsageWatch::look() {
             if (pid == leader_) return;
             Stat s;
             if (!read_stat(pid, s)) return;
-            if (s.pgrp != leader_ && s.ppid != self_ && !is_run_process(static_cast<pid_t>(s.ppid))) return;
+            if (s.pgrp != leader_ && s.ppid != reaper_ && !is_run_process(static_cast<pid_t>(s.ppid))) return;
             long long tgid = -1;
             std::uint64_t high_water = 0;
             if (!read_status(pid, tgid, high_water) || tgid != pid || is_run_process(static_cast<pid_t>(pid)))

@@ -44,8 +44,10 @@ class UsageWatch {
     // Whether the running processes can be measured here.
     bool live() const { return live_; }
 
-    // The run's first process, which leads its process group.
-    void started(pid_t leader);
+    // The run's first process, which leads its process group, and the process
+    // its orphans are handed to: this one, or the first process of a sandboxed
+    // run's own process namespace.
+    void started(pid_t leader, pid_t reaper);
 
     // Looks at the run's processes now.
     const Usage& look();
@@ -63,6 +65,7 @@ class UsageWatch {
     // What follows the process ids exists on Linux only.
     bool live_ = false;
     pid_t leader_ = -1;
+    [[maybe_unused]] pid_t reaper_ = -1;
     [[maybe_unused]] pid_t self_ = -1;
     [[maybe_unused]] long long last_seen_ = -1;  // the last process id looked at; -1: ids cannot be followed
     [[maybe_unused]] long long pid_max_ = 0;

@@ -33,18 +33,20 @@ struct TracedRun {
 };
 
 // Runs `argv` on `input` with `environment` and EXERCISE_TRACE_FILE naming a new
-// temporary file, whose size the run may not take past the reader's bound.
+// temporary file, whose size the run may not take past the reader's bound; in
+// `sandbox` when given, with the file in the sandbox's folder for files read back.
 TracedRun run_traced(const std::vector<std::string>& argv, const std::string& input, Limits limits,
-                     Environment environment = {}) {
+                     Environment environment = {}, Sandbox* sandbox = nullptr) {
     TracedRun run;
-    const std::string file = save_temporary("exercise_check-trace-", "");
+    const std::string file =
+        sandbox ? sandbox->new_run_file("exercise_check-trace-") : save_temporary("exercise_check-trace-", "");
     if (file.empty()) {
         run.error = "no temporary file could be made for the trace";
         return run;
     }
     if (limits.file_size == 0 || limits.file_size > trace_file::kMaxBytes + 1) limits.file_size = trace_file::kMaxBytes + 1;
     environment.emplace_back("EXERCISE_TRACE_FILE", file);
-    run.outcome = run_command(argv, input, limits, environment);
+    run.outcome = sandbox ? sandbox->run(argv, input, limits, environment) : run_command(argv, input, limits, environment);
     if (!trace_file::read_bounded_file(file, run.trace, run.error)) run.error = "the trace file " + run.error;
     std::remove(file.c_str());
     if (run.outcome.interrupted) throw Interrupted{};
@@ -62,12 +64,13 @@ struct TraceJudge::Compared {
 };
 
 TraceJudge::TraceJudge(std::string deliverable, const std::string& self, std::vector<std::string> command,
-                       Limits learner, Environment environment, std::string trace_out)
+                       Limits learner, Environment environment, std::string trace_out, Sandbox& sandbox)
     : deliverable_(std::move(deliverable)),
       command_(std::move(command)),
       learner_(learner),
       environment_(std::move(environment)),
-      trace_out_(std::move(trace_out)) {
+      trace_out_(std::move(trace_out)),
+      sandbox_(sandbox) {
     const std::string traced = path_join(path_join(folder_of(self), "trace"), executable_name(deliverable_));
     if (is_executable(traced)) traced_ = traced;
 }
@@ -84,7 +87,7 @@ TraceJudge::Compared TraceJudge::compare(const std::string& input, std::size_t o
         limits.cpu = cpu;
         limits.wall = kWallBackstop * cpu;
     }
-    const TracedRun yours = run_traced(command_, input, limits, environment_);
+    const TracedRun yours = run_traced(command_, input, limits, environment_, &sandbox_);
     const bool first = !tried_;
     tried_ = true;
     if (yours.error.empty() && yours.trace.empty()) {

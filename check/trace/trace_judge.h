@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "check/system/process.h"
+#include "check/system/sandbox.h"
 
 namespace exercise_check {
 
@@ -26,9 +27,9 @@ public:
     // its trace file cannot grow past what the reader takes), `environment` its
     // variables (learner_environment, limits.h); `trace_out`, when
     // not empty, is the folder that gets yours.trace, collection.trace and
-    // input.txt of the input reported.
+    // input.txt of the input reported. The command's reruns go through `sandbox`.
     TraceJudge(std::string deliverable, const std::string& self, std::vector<std::string> command, Limits learner,
-               Environment environment, std::string trace_out);
+               Environment environment, std::string trace_out, Sandbox& sandbox);
 
     // The lines of a failure's report on `input`: the first parting step, or
     // one line saying why there is none. `output_differs`: the outputs differ
@@ -54,6 +55,7 @@ private:
     Limits learner_;
     Environment environment_;
     std::string trace_out_;
+    Sandbox& sandbox_;
     bool silent_ = false;       // the command wrote no trace on its first traced rerun
     bool tried_ = false;        // it has had its first traced rerun
     bool unreadable_ = false;   // a note named a trace that cannot be read

@@ -149,4 +149,7 @@ void end_by_interruption(int interruption) { std::exit(128 + interruption); }
 
 std::string signal_name(int signal) { return "signal " + std::to_string(signal); }
 
+// The host gives a run the stack the learner's runtime has; nothing to note.
+std::string stack_note() { return ""; }
+
 }  // namespace exercise_check

@@ -9,15 +9,18 @@
 // that step beside each other, as a learner's own trace is: yours.js), and the
 // native command that replays the same check.
 //
-// The code is kept in this browser (localStorage, per program and language)
-// and never leaves the page; what the learner writes and what the judge says
-// go into the page as text, never as HTML.
+// The learner writes in the code editor (editor.js: CodeMirror with the
+// language's highlighting, or a plain text box on a site without it), mounted
+// in #check-code. The code is kept in this browser (localStorage, per program
+// and language) and never leaves the page; what the learner writes and what
+// the judge says go into the page as text, never as HTML.
 //
 // Address: &check=1 opens the panel; &seed=<S> sets the seed; &cases=<N> the
 // number of cases (500 by default, as natively); &learner=stand-in runs the
 // "solution" with the stand-in runtime (learner/stand_in.js) instead of the
 // learner's runtime (learner/runner.js).
 import { checkArguments, nativeCommand } from './judge.js';
+import { createEditor } from './editor.js';
 
 const $ = (id) => document.getElementById(id);
 const LANGUAGES = {
@@ -67,6 +70,30 @@ export function setupCheck({ program, input, showTraces, params }) {
   if (params.has('seed') && /^\d{1,20}$/.test(params.get('seed'))) ui.seed.value = params.get('seed');
   let worker = null, shrunkInput = null, saving = 0, shownKey = null, checkedCode = '';
 
+  // The editor is made asynchronously (its bundle loads first): until it is
+  // there, the code it is to show waits in `pending`.
+  let editor = null, pending = '';
+  const code = {
+    get: () => (editor ? editor.getValue() : pending),
+    set(text) {
+      pending = text;
+      if (editor) editor.setValue(text);
+    },
+  };
+  const edited = () => {
+    clearTimeout(saving);
+    saving = setTimeout(saveCode, 300);
+  };
+  createEditor(ui.code, { language: ui.language.value, value: pending, onChange: edited, label: 'Your solution' })
+    .then((made) => {
+      editor = made;
+      editor.setValue(pending);
+      editor.setLanguage(ui.language.value);
+      ui.code.dataset.ready = 'true';
+    });
+  // For the page's tests: the code as the learner's edit would set it, and as it stands.
+  ui.code.checkCode = { get: code.get, set: (text) => { code.set(text); edited(); } };
+
   // The code in the box belongs to the program and language it was loaded for
   // (shownKey): a save still pending when either changes goes there.
   const storageKey = () => `check:${program()}:${ui.language.value}`;
@@ -75,12 +102,13 @@ export function setupCheck({ program, input, showTraces, params }) {
     shownKey = storageKey();
     let kept = null;
     try { kept = localStorage.getItem(shownKey); } catch { kept = null; }
-    ui.code.value = kept || '';
+    code.set(kept || '');
+    if (editor) editor.setLanguage(ui.language.value);
   }
   function saveCode() {
     clearTimeout(saving);
     saving = 0;
-    try { localStorage.setItem(shownKey || storageKey(), ui.code.value); } catch { /* storage refused: the code stays in the box */ }
+    try { localStorage.setItem(shownKey || storageKey(), code.get()); } catch { /* storage refused: the code stays in the box */ }
   }
 
   function seed() {
@@ -161,7 +189,7 @@ export function setupCheck({ program, input, showTraces, params }) {
     clearResult();
     saveCode();
     showCommands();
-    const source = ui.code.value;
+    const source = code.get();
     checkedCode = source;
     if (!source.trim()) {
       say('Write your solution in the box first, or open its file.');
@@ -218,7 +246,7 @@ export function setupCheck({ program, input, showTraces, params }) {
       ui.language.value = language;
       loadCode();
     }
-    ui.code.value = text;
+    code.set(text);
     saveCode();
     showCommands();
   }
@@ -226,10 +254,6 @@ export function setupCheck({ program, input, showTraces, params }) {
   ui.run.addEventListener('click', () => start());
   ui.stop.addEventListener('click', () => stop('Stopped.'));
   ui.language.addEventListener('change', () => { loadCode(); showCommands(); });
-  ui.code.addEventListener('input', () => {
-    clearTimeout(saving);
-    saving = setTimeout(saveCode, 300);
-  });
   ui.file.addEventListener('change', () => openFile());
   addEventListener('pagehide', () => { if (saving) saveCode(); });
   ui.seed.addEventListener('change', () => {

@@ -3,7 +3,8 @@
 // judge's own code (exercise_check compiled to WebAssembly, judge.js) holds it
 // against the collection's program on the small and edge cases, in a worker
 // of its own (judge_worker.js): Stop ends that worker, and every run in it,
-// at once. The panel shows the progress, then the verdict line as
+// at once. A check that ends by itself leaves the worker for the next one,
+// with the language's runtime loaded in it. The panel shows the progress, then the verdict line as
 // exercise_check prints it, the shrunk input with both outputs and the first
 // difference, the first parting step (with trace points, both runs drawn at
 // that step beside each other, as a learner's own trace is: yours.js), and the
@@ -68,7 +69,9 @@ export function setupCheck({ program, input, showTraces, params }) {
     return Number.isInteger(n) && n >= 1 && n <= 10000000 ? n : 0;
   })();
   if (params.has('seed') && /^\d{1,20}$/.test(params.get('seed'))) ui.seed.value = params.get('seed');
-  let worker = null, shrunkInput = null, saving = 0, shownKey = null, checkedCode = '';
+  // worker: the judge's worker of the check going on; spare: the one the last
+  // check ended in, kept for the next.
+  let worker = null, spare = null, shrunkInput = null, saving = 0, shownKey = null, checkedCode = '';
 
   // The editor is made asynchronously (its bundle loads first): until it is
   // there, the code it is to show waits in `pending`.
@@ -145,9 +148,12 @@ export function setupCheck({ program, input, showTraces, params }) {
     shrunkInput = null;
   }
 
-  function stop(words) {
+  // Ends the check going on with its worker (Stop, another program), or,
+  // given `keep`, as it ended by itself, its worker kept for the next check.
+  function stop(words, keep = false) {
     if (!worker) return;
-    worker.terminate();
+    if (keep) spare = worker;
+    else worker.terminate();
     worker = null;
     setBusy(false);
     ui.progress.textContent = words;
@@ -199,7 +205,8 @@ export function setupCheck({ program, input, showTraces, params }) {
     const deliverable = program();
     const args = checkArguments({ deliverable, seed: seed(), cases, timeLimit: timeLimit(), command: language.command });
     const total = cases || 500;
-    worker = new Worker('judge_worker.js', { type: 'module' });
+    worker = spare || new Worker('judge_worker.js', { type: 'module' });
+    spare = null;
     const mine = worker;
     setBusy(true);
     ui.progress.textContent = ui.language.value === 'cpp' ? 'Compiling your solution…' : 'Preparing your solution…';
@@ -207,7 +214,7 @@ export function setupCheck({ program, input, showTraces, params }) {
       if (worker !== mine) return;
       if (data.kind === 'prepared') {
         if (!data.ok) {
-          stop('');
+          stop('', true);
           say(data.message);
         } else {
           ui.progress.textContent = `Judging: case 0 of ${total}`;
@@ -220,11 +227,15 @@ export function setupCheck({ program, input, showTraces, params }) {
         stop('');
         say(data.message);
       } else if (data.kind === 'done') {
-        stop('Done.');
+        stop('Done.', true);
         show(data);
       }
     };
     worker.onerror = (event) => {
+      if (spare === mine) {
+        spare = null;
+        mine.terminate();
+      }
       if (worker !== mine) return;
       event.preventDefault();
       stop('');

@@ -4,9 +4,9 @@
 // against the collection's program on the small and edge cases, in a worker
 // of its own (judge_worker.js): Stop ends that worker, and every run in it,
 // at once. A check that ends by itself leaves the worker for the next one,
-// with the language's runtime loaded in it. The panel shows the progress, then the verdict line as
-// exercise_check prints it, the shrunk input with both outputs and the first
-// difference, the first parting step (with trace points, both runs drawn at
+// with the language's runtime loaded in it. The panel shows the progress,
+// then the verdict line as exercise_check prints it, the shrunk input with
+// both outputs and the first difference, the first parting step (with trace points, both runs drawn at
 // that step beside each other, as a learner's own trace is: yours.js), and the
 // native command that replays the same check.
 //

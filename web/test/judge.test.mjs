@@ -94,7 +94,7 @@ test('each answer of the learner\'s runtime gets the judge\'s verdict', async ()
     ['an uncaught exception', { status: 1, stdout: empty, runtimeError: 'ZeroDivisionError, line 7' }, 1,
       /^exercise_check: min_coins: runtime error \(ZeroDivisionError, line 7\): it was ended by ZeroDivisionError, line 7, on case 1 of 5, /],
     ['a time-out', { status: -1, stdout: empty, timedOut: true, cpuMs: 2000 }, 1,
-      /^exercise_check: min_coins: time limit exceeded: it did not end within the time limit of 2 s \(2\.000 s wall; processor time is not measured here\), on case 1 /],
+      /^exercise_check: min_coins: time limit exceeded: it did not end within the time limit of 1 s \(this case's limit: 10 times the collection's [\d.]+ s, at least 1 s; 2\.000 s wall; processor time is not measured here\), on case 1 /],
     ['output past the cap', { status: -1, stdout: empty, outputCut: true }, 1, /^exercise_check: min_coins: output limit exceeded: it wrote more than \d+ bytes/],
     ['memory', { status: 1, stdout: empty, memoryExceeded: true }, 1, /^exercise_check: min_coins: memory limit exceeded \(1024 MiB\): /],
     ['an exit status', { status: 3, stdout: empty }, 1, /^exercise_check: min_coins: runtime error \(exit status 3\): it ended with status 3 where the collection's ends with 0/],
@@ -133,7 +133,7 @@ test('the wrong LCS shrinks to the native judge\'s input in the same tries, with
     assert.equal(native.status, 1, native.stdout + native.stderr);
     assert.equal(page.status, 1, page.stdout + page.stderr);
     assert.match(page.stdout, /^exercise_check: subsequence_menu: wrong answer: its output differs from the collection's/);
-    assert.match(page.stdout, /^shrunk in \d+ tries from \d+ tokens to \d+$/m);
+    assert.match(page.stdout, /^shrunk in \d+ tries from \d+ characters to \d+, the \d+ tokens kept$/m);
     assert.equal(shared(page.stdout), shared(native.stdout), `seed ${seed}`);
   }
 });

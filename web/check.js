@@ -164,6 +164,22 @@ export function setupCheck({ program, input, showTraces, params }) {
     ui.message.hidden = false;
   }
 
+  // A site built without the chosen language's runtime says so as the
+  // language is chosen, not only when Check is pressed.
+  let probed = 0;
+  async function sayWhatIsMissing() {
+    if (learnerModule !== './learner/runner.js') return;
+    const asked = ++probed, language = ui.language.value;
+    let missing = null;
+    try {
+      const { missingRuntime } = await import(learnerModule);
+      missing = await missingRuntime(language);
+    } catch {
+      missing = null;  // no runner at all: Check names that
+    }
+    if (asked === probed && missing && !worker && ui.language.value === language) say(missing);
+  }
+
   function show(result) {
     ui.report.textContent = result.stdout + result.stderr;
     ui.reportBox.hidden = false;
@@ -264,7 +280,12 @@ export function setupCheck({ program, input, showTraces, params }) {
 
   ui.run.addEventListener('click', () => start());
   ui.stop.addEventListener('click', () => stop('Stopped.'));
-  ui.language.addEventListener('change', () => { loadCode(); showCommands(); });
+  ui.language.addEventListener('change', () => {
+    clearResult();
+    loadCode();
+    showCommands();
+    sayWhatIsMissing();
+  });
   ui.file.addEventListener('change', () => openFile());
   addEventListener('pagehide', () => { if (saving) saveCode(); });
   ui.seed.addEventListener('change', () => {
@@ -282,6 +303,7 @@ export function setupCheck({ program, input, showTraces, params }) {
   });
   loadCode();
   showCommands();
+  sayWhatIsMissing();
   return {
     // The program chosen above changed: its own code, its own commands, no old result.
     programChanged() {

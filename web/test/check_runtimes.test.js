@@ -269,6 +269,11 @@ test('a site without the learner\'s runtimes: the panel says what is missing and
   const page = await newPage(t);
   await openPanel(page, 'bare/?program=subsequence_menu');
   await page.waitForSelector('#check-code[data-ready] textarea');
+  // Said as the language is chosen, and again when Check is pressed.
+  await page.waitForFunction(() => /needs Pyodide/.test(document.getElementById('check-message').textContent));
+  await page.selectOption('#check-language', 'cpp');
+  await page.waitForFunction(() => /needs the compiler/.test(document.getElementById('check-message').textContent));
+  await page.selectOption('#check-language', 'python');
   for (const [language, words] of [
     ['python', /needs Pyodide, which this site was built without \(-DSITE_PYTHON=OFF.*-DSITE_PYTHON=ON after `npm ci` in web\/.*exercise_check <program> -- python3/],
     ['cpp', /needs the compiler .* \(-DSITE_COMPILER=OFF.*-DSITE_COMPILER=ON after `npm ci` in web\/.*exercise_check <program> --/],

@@ -8,11 +8,15 @@
 // page per language serves its tests, in order:
 // - Python: a right subsequence_menu (tests/solutions/subsequence_menu.py)
 //   accepted; the same with the tabulation's match taking T[i-1][j] + 1: the
-//   verdict, shrink, first difference and first parting step of native
-//   `exercise_check --seed S -- python3` on the same file, both runs drawn at
-//   T[2][1], the cell marked; an endless loop is a time limit exceeded, with
-//   the page's Run answering meanwhile, and Stop ends such a check at once; a
-//   ZeroDivisionError and a syntax error named with their lines.
+//   verdict, shrink, first difference and first parting step of the native
+//   `exercise_check --seed S` on the native build of the same fault (the
+//   judge shrinks by the outputs, the same bytes for both; a native check of
+//   the .py under python3 costs some 10 s of processor time in its runs, and
+//   gives the same report), both runs drawn at T[2][1], the cell marked; a
+//   ZeroDivisionError and a syntax error named with their lines; last, as its
+//   time-outs each cost a reload of the interpreter, an endless loop is a time
+//   limit exceeded, with the page's Run answering meanwhile, and Stop ends
+//   such a check at once.
 // - C++: tests/solutions/subsequence_menu.cpp right, and with MATCH_FROM_ABOVE
 //   the native judge's report on the native build of the same fault, its
 //   trace points drawn beside the collection's; a compile error with its line.
@@ -53,7 +57,6 @@ const python = has('pyodide/pyodide.mjs') ? false : `no Pyodide in ${SITE}/vendo
 const cpp = has('clang/bundle.js', 'browser_wasi_shim/index.js') ? false : `no compiler in ${SITE}/vendor (-DSITE_COMPILER=ON)`;
 const native = fs.existsSync(path.join(NATIVE, 'exercise_check')) && fs.existsSync(NATIVE_FROM_ABOVE) ? false
   : `no native exercise_check and ${NATIVE_FROM_ABOVE}: build the default preset first`;
-const python3 = spawnSync('python3', ['--version']).status === 0 ? false : 'no python3 on PATH';
 for (const reason of [python, cpp, native]) if (reason && process.env.CI === 'true') throw new Error(reason);
 
 let server, browser, origin, folder;
@@ -132,10 +135,10 @@ const verdict = (page) => page.textContent('#check-verdict');
 
 // The native judge's report on the same cases; its lines by how they start,
 // its blocks between two lines.
-function nativeCheck(seed, cases, command, cwd) {
+function nativeCheck(seed, cases, command) {
   const run = spawnSync(path.join(NATIVE, 'exercise_check'),
     ['subsequence_menu', '--seed', String(seed), '--no-scale', '--cases', String(cases), '--', ...command],
-    { encoding: 'utf8', timeout: 240000, cwd });
+    { encoding: 'utf8', timeout: 240000 });
   assert.equal(run.status, 1, run.stdout + run.stderr);
   const lines = run.stdout.split('\n');
   return {
@@ -181,21 +184,33 @@ test('Python through the page: right, wrong, endless, crashing and not even read
     assert.equal(await page.isHidden('#check-details'), true);
   });
 
-  await t.test('the match from above: the native judge\'s report, both runs drawn at T[2][1]',
-    { skip: native || python3 }, async () => {
-      assert.notEqual(PYTHON_FROM_ABOVE, PYTHON_LCS, 'the fault is planted');
-      const seed = 1;
-      const mine = fs.mkdtempSync(path.join(os.tmpdir(), 'check-python-'));
-      t.after(() => fs.rmSync(mine, { recursive: true, force: true }));
-      fs.writeFileSync(path.join(mine, 'my.py'), PYTHON_FROM_ABOVE);
-      const report = nativeCheck(seed, 100, ['python3', 'my.py'], mine);
-      await page.fill('#check-seed', String(seed));
-      await page.dispatchEvent('#check-seed', 'change');
-      await check(page, PYTHON_FROM_ABOVE);
-      await finished(page);
-      await sameAsNative(page, report, PYTHON_FROM_ABOVE);
-      assert.equal(await page.textContent('#check-command'), `exercise_check subsequence_menu --seed ${seed} --no-scale --cases 100 -- python3 my.py`);
-    });
+  await t.test('the match from above: the native judge\'s report, both runs drawn at T[2][1]', { skip: native }, async () => {
+    assert.notEqual(PYTHON_FROM_ABOVE, PYTHON_LCS, 'the fault is planted');
+    const seed = 1;
+    const report = nativeCheck(seed, 100, [NATIVE_FROM_ABOVE]);
+    await page.fill('#check-seed', String(seed));
+    await page.dispatchEvent('#check-seed', 'change');
+    await check(page, PYTHON_FROM_ABOVE);
+    await finished(page);
+    await sameAsNative(page, report, PYTHON_FROM_ABOVE);
+    assert.equal(await page.textContent('#check-command'), `exercise_check subsequence_menu --seed ${seed} --no-scale --cases 100 -- python3 my.py`);
+  });
+
+  await t.test('a ZeroDivisionError is a runtime error naming it and its line', async () => {
+    await check(page, 'import sys\n\nwords = sys.stdin.read().split()\n\n\ndef ratio(n):\n    return n // 0\n\n\nprint(ratio(len(words)))\n');
+    await finished(page);
+    assert.match(await verdict(page), /^exercise_check: subsequence_menu: runtime error \(ZeroDivisionError, line 7\)/);
+    const errors = await page.textContent('#check-errors');
+    assert.match(errors, /File "[^"]*", line 7, in ratio\\n/);
+    assert.match(errors, /ZeroDivisionError: division by zero\\n$/);
+  });
+
+  await t.test('a syntax error is named by its line, and no case runs', async () => {
+    await check(page, 'import sys\nfor word in sys.stdin.read().split()\n    print(word)\n');
+    await finished(page);
+    assert.match(await page.textContent('#check-message'), /^SyntaxError, line 2: expected ':'$/);
+    assert.equal(await page.isHidden('#check-verdict'), true);
+  });
 
   await t.test('an endless loop: time limit exceeded, the page answering meanwhile; Stop ends it at once', async () => {
     await check(page, 'import sys\nsys.stdin.read()\nwhile True:\n    pass\n', { limit: '1' });
@@ -220,22 +235,6 @@ test('Python through the page: right, wrong, endless, crashing and not even read
     assert.equal(await page.textContent('#check-progress'), 'Stopped.');
     assert.equal(await page.isDisabled('#check-run'), false);
   });
-
-  await t.test('a ZeroDivisionError is a runtime error naming it and its line', async () => {
-    await check(page, 'import sys\n\nwords = sys.stdin.read().split()\n\n\ndef ratio(n):\n    return n // 0\n\n\nprint(ratio(len(words)))\n');
-    await finished(page);
-    assert.match(await verdict(page), /^exercise_check: subsequence_menu: runtime error \(ZeroDivisionError, line 7\)/);
-    const errors = await page.textContent('#check-errors');
-    assert.match(errors, /File "[^"]*", line 7, in ratio\\n/);
-    assert.match(errors, /ZeroDivisionError: division by zero\\n$/);
-  });
-
-  await t.test('a syntax error is named by its line, and no case runs', async () => {
-    await check(page, 'import sys\nfor word in sys.stdin.read().split()\n    print(word)\n');
-    await finished(page);
-    assert.match(await page.textContent('#check-message'), /^SyntaxError, line 2: expected ':'$/);
-    assert.equal(await page.isHidden('#check-verdict'), true);
-  });
 });
 
 test('C++ through the page: right, wrong with its trace points drawn, and not compiling', { skip: cpp }, async (t) => {
@@ -258,9 +257,9 @@ test('C++ through the page: right, wrong with its trace points drawn, and not co
     });
 
   await t.test('a compile error is shown with its line', async () => {
-    await check(page, '#include <iostream>\nint main() {\n    std::cout << missing << "\\n";\n}\n');
+    await check(page, 'int main() {\n    int read = 0;\n    return read + missing;\n}\n');
     await finished(page);
-    assert.match(await page.textContent('#check-message'), /subsequence_menu\.cpp:3:18: error: use of undeclared identifier 'missing'/);
+    assert.match(await page.textContent('#check-message'), /subsequence_menu\.cpp:3:19: error: use of undeclared identifier 'missing'/);
     assert.equal(await page.isHidden('#check-verdict'), true);
   });
 });

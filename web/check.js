@@ -3,21 +3,25 @@
 // judge's own code (exercise_check compiled to WebAssembly, judge.js) holds it
 // against the collection's program on the small and edge cases, in a worker
 // of its own (judge_worker.js): Stop ends that worker, and every run in it,
-// at once. The panel shows the progress, then the verdict line as
-// exercise_check prints it, the shrunk input with both outputs and the first
-// difference, the first parting step (with trace points, both runs drawn at
+// at once. A check that ends by itself leaves the worker for the next one,
+// with the language's runtime loaded in it. The panel shows the progress,
+// then the verdict line as exercise_check prints it, the shrunk input with
+// both outputs and the first difference, the first parting step (with trace points, both runs drawn at
 // that step beside each other, as a learner's own trace is: yours.js), and the
 // native command that replays the same check.
 //
-// The code is kept in this browser (localStorage, per program and language)
-// and never leaves the page; what the learner writes and what the judge says
-// go into the page as text, never as HTML.
+// The learner writes in the code editor (editor.js: CodeMirror with the
+// language's highlighting, or a plain text box on a site without it), mounted
+// in #check-code. The code is kept in this browser (localStorage, per program
+// and language) and never leaves the page; what the learner writes and what
+// the judge says go into the page as text, never as HTML.
 //
 // Address: &check=1 opens the panel; &seed=<S> sets the seed; &cases=<N> the
 // number of cases (500 by default, as natively); &learner=stand-in runs the
 // "solution" with the stand-in runtime (learner/stand_in.js) instead of the
 // learner's runtime (learner/runner.js).
 import { checkArguments, nativeCommand } from './judge.js';
+import { createEditor } from './editor.js';
 
 const $ = (id) => document.getElementById(id);
 const LANGUAGES = {
@@ -65,7 +69,33 @@ export function setupCheck({ program, input, showTraces, params }) {
     return Number.isInteger(n) && n >= 1 && n <= 10000000 ? n : 0;
   })();
   if (params.has('seed') && /^\d{1,20}$/.test(params.get('seed'))) ui.seed.value = params.get('seed');
-  let worker = null, shrunkInput = null, saving = 0, shownKey = null, checkedCode = '';
+  // worker: the judge's worker of the check going on; spare: the one the last
+  // check ended in, kept for the next.
+  let worker = null, spare = null, shrunkInput = null, saving = 0, shownKey = null, checkedCode = '';
+
+  // The editor is made asynchronously (its bundle loads first): until it is
+  // there, the code it is to show waits in `pending`.
+  let editor = null, pending = '';
+  const code = {
+    get: () => (editor ? editor.getValue() : pending),
+    set(text) {
+      pending = text;
+      if (editor) editor.setValue(text);
+    },
+  };
+  const edited = () => {
+    clearTimeout(saving);
+    saving = setTimeout(saveCode, 300);
+  };
+  createEditor(ui.code, { language: ui.language.value, value: pending, onChange: edited, label: 'Your solution' })
+    .then((made) => {
+      editor = made;
+      editor.setValue(pending);
+      editor.setLanguage(ui.language.value);
+      ui.code.dataset.ready = 'true';
+    });
+  // For the page's tests: the code as the learner's edit would set it, and as it stands.
+  ui.code.checkCode = { get: code.get, set: (text) => { code.set(text); edited(); } };
 
   // The code in the box belongs to the program and language it was loaded for
   // (shownKey): a save still pending when either changes goes there.
@@ -75,12 +105,13 @@ export function setupCheck({ program, input, showTraces, params }) {
     shownKey = storageKey();
     let kept = null;
     try { kept = localStorage.getItem(shownKey); } catch { kept = null; }
-    ui.code.value = kept || '';
+    code.set(kept || '');
+    if (editor) editor.setLanguage(ui.language.value);
   }
   function saveCode() {
     clearTimeout(saving);
     saving = 0;
-    try { localStorage.setItem(shownKey || storageKey(), ui.code.value); } catch { /* storage refused: the code stays in the box */ }
+    try { localStorage.setItem(shownKey || storageKey(), code.get()); } catch { /* storage refused: the code stays in the box */ }
   }
 
   function seed() {
@@ -117,9 +148,12 @@ export function setupCheck({ program, input, showTraces, params }) {
     shrunkInput = null;
   }
 
-  function stop(words) {
+  // Ends the check going on with its worker (Stop, another program), or,
+  // given `keep`, as it ended by itself, its worker kept for the next check.
+  function stop(words, keep = false) {
     if (!worker) return;
-    worker.terminate();
+    if (keep) spare = worker;
+    else worker.terminate();
     worker = null;
     setBusy(false);
     ui.progress.textContent = words;
@@ -128,6 +162,22 @@ export function setupCheck({ program, input, showTraces, params }) {
   function say(text) {
     ui.message.textContent = text;
     ui.message.hidden = false;
+  }
+
+  // A site built without the chosen language's runtime says so as the
+  // language is chosen, not only when Check is pressed.
+  let probed = 0;
+  async function sayWhatIsMissing() {
+    if (learnerModule !== './learner/runner.js') return;
+    const asked = ++probed, language = ui.language.value;
+    let missing = null;
+    try {
+      const { missingRuntime } = await import(learnerModule);
+      missing = await missingRuntime(language);
+    } catch {
+      missing = null;  // no runner at all: Check names that
+    }
+    if (asked === probed && missing && !worker && ui.language.value === language) say(missing);
   }
 
   function show(result) {
@@ -161,7 +211,7 @@ export function setupCheck({ program, input, showTraces, params }) {
     clearResult();
     saveCode();
     showCommands();
-    const source = ui.code.value;
+    const source = code.get();
     checkedCode = source;
     if (!source.trim()) {
       say('Write your solution in the box first, or open its file.');
@@ -171,7 +221,8 @@ export function setupCheck({ program, input, showTraces, params }) {
     const deliverable = program();
     const args = checkArguments({ deliverable, seed: seed(), cases, timeLimit: timeLimit(), command: language.command });
     const total = cases || 500;
-    worker = new Worker('judge_worker.js', { type: 'module' });
+    worker = spare || new Worker('judge_worker.js', { type: 'module' });
+    spare = null;
     const mine = worker;
     setBusy(true);
     ui.progress.textContent = ui.language.value === 'cpp' ? 'Compiling your solution…' : 'Preparing your solution…';
@@ -179,7 +230,7 @@ export function setupCheck({ program, input, showTraces, params }) {
       if (worker !== mine) return;
       if (data.kind === 'prepared') {
         if (!data.ok) {
-          stop('');
+          stop('', true);
           say(data.message);
         } else {
           ui.progress.textContent = `Judging: case 0 of ${total}`;
@@ -192,11 +243,15 @@ export function setupCheck({ program, input, showTraces, params }) {
         stop('');
         say(data.message);
       } else if (data.kind === 'done') {
-        stop('Done.');
+        stop('Done.', true);
         show(data);
       }
     };
     worker.onerror = (event) => {
+      if (spare === mine) {
+        spare = null;
+        mine.terminate();
+      }
       if (worker !== mine) return;
       event.preventDefault();
       stop('');
@@ -218,17 +273,18 @@ export function setupCheck({ program, input, showTraces, params }) {
       ui.language.value = language;
       loadCode();
     }
-    ui.code.value = text;
+    code.set(text);
     saveCode();
     showCommands();
   }
 
   ui.run.addEventListener('click', () => start());
   ui.stop.addEventListener('click', () => stop('Stopped.'));
-  ui.language.addEventListener('change', () => { loadCode(); showCommands(); });
-  ui.code.addEventListener('input', () => {
-    clearTimeout(saving);
-    saving = setTimeout(saveCode, 300);
+  ui.language.addEventListener('change', () => {
+    clearResult();
+    loadCode();
+    showCommands();
+    sayWhatIsMissing();
   });
   ui.file.addEventListener('change', () => openFile());
   addEventListener('pagehide', () => { if (saving) saveCode(); });
@@ -247,6 +303,7 @@ export function setupCheck({ program, input, showTraces, params }) {
   });
   loadCode();
   showCommands();
+  sayWhatIsMissing();
   return {
     // The program chosen above changed: its own code, its own commands, no old result.
     programChanged() {

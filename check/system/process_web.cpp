@@ -152,7 +152,8 @@ std::string signal_name(int signal) { return "signal " + std::to_string(signal);
 // The page's runtimes fix a solution's stack: 8 MiB for a compiled one, the
 // interpreter's own for Python.
 std::string stack_note() {
-    return "in the page the stack is the runtime's own (8 MiB for C++), not as large as the memory limit as natively";
+    return "in the page a solution's stack is its runtime's own (8 MiB for C++, the interpreter's for Python), not as "
+           "large as the memory limit as natively";
 }
 
 }  // namespace exercise_check

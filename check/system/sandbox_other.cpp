@@ -2,7 +2,7 @@
 // run_command, and the report's first line says why it is not isolated. On
 // Windows each run is in a job object (process_windows.cpp): its processes,
 // memory and time are bounded, but it sees the network and the files its user
-// may reach.
+// may reach. In the page's module a run is the page's (process_web.cpp).
 
 #include "check/system/sandbox.h"
 
@@ -30,6 +30,10 @@ bool sandbox_mode_from(const std::string& text, SandboxMode& mode) {
 Sandbox::Sandbox(const SandboxSetup& setup) : state_(new State) {
 #if defined(_WIN32)
     const std::string why = "Windows runs each solution in a job object only";
+#elif defined(__EMSCRIPTEN__)
+    // The page: each run is a worker of the page's own, whose runtime has no
+    // network or file system of the machine to give the learner's code.
+    const std::string why = "the page runs your solution in a worker of its own, which has no network or files";
 #else
     const std::string why = "this system has no sandbox of the judge's (Linux only)";
 #endif

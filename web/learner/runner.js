@@ -77,11 +77,27 @@ const RUNTIMES = {
 export async function createLearnerRunner(language, { siteRoot } = {}) {
   const runtime = RUNTIMES[language];
   if (!runtime) throw new Error(`createLearnerRunner: no runtime for ${JSON.stringify(language)} (python or cpp)`);
-  const base = globalThis.location?.href;
-  const root = new URL(siteRoot ?? '.', base);
-  if (!root.href.endsWith('/')) root.href += '/';
-  for (const probe of runtime.probes) if (!(await exists(new URL(probe, root)))) throw new Error(runtime.missing);
+  const root = siteFolder(siteRoot);
+  const missing = await missingRuntime(language, { siteRoot: root.href });
+  if (missing) throw new Error(missing);
   return runtime.create(root);
+}
+
+// What the site lacks to run `language`, and how to get it, in the words
+// createLearnerRunner rejects with; null when the runtime's files are there.
+// (A few HEAD requests: the panel asks when a language is chosen.)
+export async function missingRuntime(language, { siteRoot } = {}) {
+  const runtime = RUNTIMES[language];
+  if (!runtime) return `no runtime for ${JSON.stringify(language)} (python or cpp)`;
+  const root = siteFolder(siteRoot);
+  for (const probe of runtime.probes) if (!(await exists(new URL(probe, root)))) return runtime.missing;
+  return null;
+}
+
+function siteFolder(siteRoot) {
+  const root = new URL(siteRoot ?? '.', globalThis.location?.href);
+  if (!root.href.endsWith('/')) root.href += '/';
+  return root;
 }
 
 // One worker and its requests, answered one at a time in order. end() stops

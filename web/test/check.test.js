@@ -12,7 +12,8 @@
 //   native exercise_check on the same seed (NATIVE_BIN_DIR's build of the same
 //   fault), both runs drawn with the cell marked, "Use this input";
 // - Stop ends a check at once and the page answers; a solution that cannot be
-//   prepared, and a site without the learner's runtime, are named;
+//   prepared is named (a site without the learner's runtimes:
+//   check_runtimes.test.js);
 // - the code is kept per program and language; nothing leaves the origin and
 //   no policy is violated.
 'use strict';
@@ -66,11 +67,23 @@ after(async () => {
   if (folder) fs.rmSync(folder, { recursive: true, force: true });
 });
 
+// The code editor of the panel (#check-code: CodeMirror, or the plain text
+// box of a site without it): its text set as a learner's edit sets it, read,
+// and typed into it from the keyboard.
+const setCode = (code) => page.evaluate((text) => document.getElementById('check-code').checkCode.set(text), code);
+const shownCode = () => page.evaluate(() => document.getElementById('check-code').checkCode.get());
+async function typeCode(text) {
+  await page.waitForSelector('#check-code[data-ready]');
+  await page.click('#check-code .cm-content, #check-code textarea');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type(text);
+}
+
 async function checkWith(query, code) {
   await page.goto(`${origin}/?${query}&check=1&learner=stand-in`);
   await page.waitForSelector('#check-panel:not([hidden])');
   await page.waitForFunction(() => document.getElementById('check-command').textContent !== '');
-  await page.fill('#check-code', code);
+  await setCode(code);
   await page.click('#check-run');
 }
 
@@ -173,36 +186,44 @@ test('the judge\'s runner of programs: one worker run after run, ended past a li
   assert.deepEqual(runs[5], { startError: 'bin/no_such_program.wasm is not part of this site' });
 });
 
-test('a solution that cannot be prepared, and a site without the learner\'s runtime, are named', async () => {
+// (A site without the learner's runtimes: check_runtimes.test.js.)
+test('a solution that cannot be prepared is named', async () => {
   await checkWith('program=min_coins', 'print(1)\n');
   await finished();
   assert.match(await page.textContent('#check-message'), /^line 1: no "# stand-in: /);
   assert.equal(await page.isHidden('#check-verdict'), true);
-  await page.goto(`${origin}/?program=min_coins&check=1`);
-  await page.fill('#check-code', 'print(1)\n');
-  await page.click('#check-run');
-  await finished();
-  assert.equal(await page.textContent('#check-message'), 'This site has no runtime for your Python (./learner/runner.js is not part of it).');
 });
 
 test('the code is kept per program and language, in this browser', async () => {
   await page.goto(`${origin}/?program=frog_hops&check=1`);
   await page.waitForSelector('#check-panel:not([hidden])');
-  await page.fill('#check-code', 'n = int(input())  # <b>mine</b>\n');
+  await typeCode('n = int(input())  # <b>mine</b>\n');
+  assert.equal(await shownCode(), 'n = int(input())  # <b>mine</b>\n');
   await page.selectOption('#check-language', 'cpp');
-  assert.equal(await page.inputValue('#check-code'), '');
-  await page.fill('#check-code', 'int main() {}\n');
+  assert.equal(await shownCode(), '');
+  await typeCode('int main() {}\n');
   await page.reload();
   await page.waitForSelector('#check-panel:not([hidden])');
   await page.waitForFunction(() => document.getElementById('check-command').textContent !== '');
-  assert.equal(await page.inputValue('#check-code'), 'n = int(input())  # <b>mine</b>\n');
+  await page.waitForSelector('#check-code[data-ready]');
+  assert.equal(await shownCode(), 'n = int(input())  # <b>mine</b>\n');
   await page.selectOption('#check-language', 'cpp');
-  assert.equal(await page.inputValue('#check-code'), 'int main() {}\n');
+  assert.equal(await shownCode(), 'int main() {}\n');
   assert.equal(await page.textContent('#check-command'), 'exercise_check frog_hops --seed 1 --no-scale -- ./my_solution');
   await page.selectOption('#program', 'min_coins');
   await page.waitForFunction(() => document.getElementById('check-command').textContent.includes('min_coins'));
-  assert.equal(await page.inputValue('#check-code'), '');
+  assert.equal(await shownCode(), '');
   assert.equal(await page.$$eval('#check-panel b', (nodes) => nodes.length), 0);
+  // A file opened: its language chosen by its name, its text in the editor and kept.
+  await page.setInputFiles('#check-file', { name: 'mine.py', mimeType: 'text/plain', buffer: Buffer.from('print(input())\n') });
+  await page.waitForFunction(() => document.getElementById('check-code').checkCode.get() === 'print(input())\n');
+  assert.equal(await page.inputValue('#check-language'), 'python');
+  assert.match(await page.textContent('#check-code .cm-content'), /print\(input\(\)\)/);
+  await page.reload();
+  await page.waitForSelector('#check-code[data-ready]');
+  await page.selectOption('#program', 'min_coins');
+  await page.waitForFunction(() => document.getElementById('check-command').textContent.includes('min_coins'));
+  assert.equal(await shownCode(), 'print(input())\n');
 });
 
 test('no error, no request beyond the origin, none with the learner\'s code, and no policy violated', async () => {

@@ -85,6 +85,9 @@ test('the collection\'s own program against itself is accepted, status 0', async
   assert.ok(result.learnerRuns > 40, `${result.learnerRuns} runs of the learner`);
 });
 
+// A report after its first line, which says how the runs were isolated.
+const withoutIsolation = (report) => report.replace(/^(not )?isolated: .*\n/, '');
+
 // How the runner maps each kind of answer of the learner's runtime onto the
 // judge's verdicts: one fixed answer for every run of the learner.
 test('each answer of the learner\'s runtime gets the judge\'s verdict', async () => {
@@ -109,7 +112,7 @@ test('each answer of the learner\'s runtime gets the judge\'s verdict', async ()
       learner: { run: async () => ({ ...answer }) },
     });
     assert.equal(result.status, status, `${what}: ${result.stdout}${result.stderr}`);
-    if (verdict) assert.match(result.stdout, verdict, what);
+    if (verdict) assert.match(withoutIsolation(result.stdout), verdict, what);
     else assert.equal(result.stderr, 'exercise_check: the runtime is missing\n', what);
   }
 });
@@ -122,7 +125,7 @@ if (noNative && process.env.CI === 'true') throw new Error(noNative);
 // The report's lines that the two judges share: the verdict, the shrink, the
 // input and both outputs, the first difference (not the times, the paths of
 // temporary files, the learner's trace).
-const shared = (report) => report.split('\n').filter((line) => !/^(input written to|replay:|trace:|first parting step:|note:)/.test(line)).join('\n');
+const shared = (report) => report.split('\n').filter((line) => !/^(isolated:|not isolated:|input written to|replay:|trace:|first parting step:|note:)/.test(line)).join('\n');
 
 test('the wrong LCS shrinks to the native judge\'s input in the same tries, with its verdict line', { skip: noNative }, async () => {
   for (const seed of [1, 7]) {
@@ -132,7 +135,7 @@ test('the wrong LCS shrinks to the native judge\'s input in the same tries, with
        path.join(NATIVE, '..', 'tests', 'solutions', 'traced', 'lcs_match_from_above')], { encoding: 'utf8', timeout: 120000 });
     assert.equal(native.status, 1, native.stdout + native.stderr);
     assert.equal(page.status, 1, page.stdout + page.stderr);
-    assert.match(page.stdout, /^exercise_check: subsequence_menu: wrong answer: its output differs from the collection's/);
+    assert.match(withoutIsolation(page.stdout), /^exercise_check: subsequence_menu: wrong answer: its output differs from the collection's/);
     assert.match(page.stdout, /^shrunk in \d+ tries from \d+ (tokens|characters)/m);
     assert.equal(shared(page.stdout), shared(native.stdout), `seed ${seed}`);
   }

@@ -347,7 +347,7 @@ int main(int argc, char** argv) {
         // --sandbox on refuses at once, in one line, where the runs cannot be isolated.
         if (in.options.sandbox == "on" && (!in.all.empty() || !in.all_learners.empty()))
             const Sandbox probe(SandboxSetup{SandboxMode::on, in.all.empty() ? in.all_learners : in.all,
-                                             python_interpreter(in.options).front(), in.options.self, {}});
+                                             python_interpreter(in.options).front(), in.options.self, {}, ""});
         if (!in.all.empty()) return check_folder(in.options, in.all, files, in.batch);
         if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, files, in.batch);
         return check_single(in, files);

@@ -1227,7 +1227,9 @@ TEST(ExerciseCheckFolder, TheSummaryGivesTheFiguresOfEachReport) {
         std::filesystem::permissions(folder / name, std::filesystem::perms::owner_all);
     };
     script("fibonacci_menu", "while :; do :; done");
-    script("tie_ranks", "exec " + kSolutions + "/limits_probe allocate 0");
+    // The program it starts lies in its folder, which a sandboxed run sees.
+    std::filesystem::copy_file(kSolutions + "/limits_probe", folder / "limits_probe");
+    script("tie_ranks", "exec " + (folder / "limits_probe").string() + " allocate 0");
     const CheckRun r = check({"--all", folder.string(), "--cases", "10", "--time-limit", "0.2", "--memory-limit", "64"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     struct Row {
@@ -2070,6 +2072,44 @@ TEST(ExerciseCheckIsolation, ARunEndsWholeAndReachesNothingOfTheChecker) {
         EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
         std::remove(field(r.out, "input written to ").c_str());
     }
+}
+
+// A Python installed outside the system's folders (a copy of the system's interpreter
+// with its library beside it), named as the command's first word: a sandboxed run
+// sees that installation, not only the interpreter's file (which alone falls back to
+// the system's library, under its prefix).
+TEST(ExerciseCheckIsolation, APythonOutsideTheSystemFoldersRunsFromItsOwnInstallation) {
+    SKIP_UNLESS_SANDBOX();
+    // Debian's, whose library lies in its prefix alone (a version manager's needs its own shared library too).
+    const std::string executable = "/usr/bin/python3";
+    const Outcome found = run_command({executable, "-c", "import sys; print(sys.version_info[0], sys.version_info[1])"},
+                                      "", wall_limit(60s, 1 << 16));
+    std::istringstream said(found.out);
+    std::string major, minor;
+    if (found.exit_status != 0 || !(said >> major >> minor)) GTEST_SKIP() << "no " << executable << " here";
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("check_own_python_" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    const std::filesystem::path install = root / "python", learner = root / "learner";
+    const std::string library = "python" + major + "." + minor;
+    std::filesystem::create_directories(install / "bin");
+    std::filesystem::create_directories(install / "lib");
+    std::filesystem::create_directories(learner);
+    std::filesystem::copy_file(executable, install / "bin" / "python3");
+    std::filesystem::create_directory_symlink(std::filesystem::canonical(executable).parent_path().parent_path() /
+                                                  "lib" / library,
+                                              install / "lib" / library);
+    // It says where it runs from, and fails, so that the report shows what it said.
+    std::ofstream(learner / "quirky_add.py") << "import sys\nsys.stderr.write('prefix ' + sys.prefix + '\\n')\n"
+                                                "sys.exit(7)\n";
+    const Outcome o = run_command({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" quirky_add --no-scale --cases 1 -- "
+                                   "\"$2\" quirky_add.py", kCheck, learner.string(), (install / "bin" / "python3").string()},
+                                  "", wall_limit(600s, 1 << 20));
+    EXPECT_EQ(o.exit_status, 1) << o.out << o.err;
+    EXPECT_EQ(o.out.rfind(kIsolatedLine, 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("prefix " + install.string() + "\\n"), std::string::npos) << o.out;
+    std::remove(field(o.out, "input written to ").c_str());
+    std::filesystem::remove_all(root);
 }
 
 // Without bubblewrap on PATH: auto says why and runs as before; on refuses in one line.

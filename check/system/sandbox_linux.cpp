@@ -557,7 +557,14 @@ struct Sandbox::State {
         add(args, own_proc ? std::initializer_list<std::string>{"--bind", "/proc", "/proc"}
                            : std::initializer_list<std::string>{"--proc", "/proc"});
         add(args, {"--size", std::to_string(kTmpBytes), "--tmpfs", "/tmp"});
-        const std::string prefix = runs_python(setup.command) ? python_prefix(python_of(setup)) : "";
+        // The interpreter is asked for its installation by a run outside the sandbox: never
+        // one of the learner's folder, whose files are the learner's.
+        const std::string python = python_of(setup), found = found_on_path(python);
+        const auto learners = [&](const std::string& path) {
+            return path.compare(0, folder.size() + 1, folder + "/") == 0;
+        };
+        const bool askable = !found.empty() && !learners(absolute(found)) && !learners(real_path(found));
+        const std::string prefix = runs_python(setup.command) && askable ? python_prefix(python) : "";
         if (!prefix.empty()) {
             add(args, {"--ro-bind-try", prefix, prefix});
             path_front = prefix + "/bin";

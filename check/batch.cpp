@@ -133,8 +133,8 @@ TestRecord check_here(const Options& o) {
 // ---- a check as a job of its own ---------------------------------------------------------
 
 // A job's file: a first line that names it, the figures a line each, then the
-// verdict's name and the report, each after its length in bytes.
-const char* const kJobHeading = "exercise_check job 1";
+// verdict's name, the report and the sandbox's line, each after its length in bytes.
+const char* const kJobHeading = "exercise_check job 2";
 
 std::string job_text(const TestRecord& t) {
     std::ostringstream text;
@@ -150,7 +150,8 @@ std::string job_text(const TestRecord& t) {
          << t.summary.verdict_name.size() << "\n"
          << t.summary.verdict_name << "\n"
          << t.report.size() << "\n"
-         << t.report;
+         << t.report << t.summary.isolation.size() << "\n"
+         << t.summary.isolation;
     return text.str();
 }
 
@@ -174,7 +175,13 @@ bool read_job(const std::string& text, TestRecord& t) {
     if (!(in >> report_size) || report_size > text.size()) return false;
     in.get();
     t.report.resize(report_size);
-    return report_size == 0 || static_cast<bool>(in.read(&t.report[0], static_cast<std::streamsize>(report_size)));
+    if (report_size > 0 && !in.read(&t.report[0], static_cast<std::streamsize>(report_size))) return false;
+    std::size_t isolation_size = 0;
+    if (!(in >> isolation_size) || isolation_size > text.size()) return false;
+    in.get();
+    t.summary.isolation.resize(isolation_size);
+    return isolation_size == 0 ||
+           static_cast<bool>(in.read(&t.summary.isolation[0], static_cast<std::streamsize>(isolation_size)));
 }
 
 // This program again, as the single check `o` that writes its job's file.
@@ -182,7 +189,8 @@ std::vector<std::string> job_command(const Options& o, const std::string& file) 
     std::vector<std::string> argv = {o.self, o.deliverable};
     argv.insert(argv.end(), o.arguments.begin(), o.arguments.end());
     if (!o.trace_out.empty()) argv.insert(argv.end(), {"--trace-out", o.trace_out});
-    argv.insert(argv.end(), {"--batch-job", file, "--invoked", o.invoked, "--"});
+    // The learner's folder, which the sandbox of its runs shows and makes their working folder.
+    argv.insert(argv.end(), {"--batch-job", file, "--invoked", o.invoked, "--job-folder", o.folder, "--"});
     argv.insert(argv.end(), o.command.begin(), o.command.end());
     return argv;
 }
@@ -542,7 +550,8 @@ void prepare_reports(const BatchOptions& batch) {
 }  // namespace
 
 std::vector<std::string> python_interpreter(const Options& o) {
-    return o.python.empty() ? python_command() : std::vector<std::string>{o.python};
+    if (o.python.empty()) return python_command();
+    return {has_separator(o.python) ? absolute_path(o.python) : o.python};
 }
 
 int check_folder(const Options& base, const std::string& folder, const ReportFiles& files,

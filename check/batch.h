@@ -8,9 +8,10 @@
 // accepted (or with --reports DIR, a file per solution checked).
 //
 // With -j N above 1, each (learner, deliverable) is a job of its own: this
-// program started again as a single check (`--batch-job FILE`), at most N at
-// once, which writes its summary and report to FILE. The tables and reports
-// come out in the same order as with -j 1.
+// program started again as a single check (`--batch-job FILE`, with the
+// learner's folder as `--job-folder DIR` for the sandbox of its runs), at most
+// N at once, which writes its summary, report and sandbox line to FILE. The
+// tables and reports come out in the same order as with -j 1.
 //
 // Exit status: 0 when every solution found is accepted, 1 when any is not, 2
 // when none is found, the collection's program misbehaves, or a report could
@@ -47,7 +48,8 @@ int check_class(const Options& base, const std::string& folder, const ReportFile
 // summary and report to `file`, whatever the verdict. Exit status 0 once written.
 int run_batch_job(const Options& o, const std::string& file);
 
-// The interpreter of the .py solutions: --python, else the system's.
+// The interpreter of the .py solutions: --python (a path made absolute, since a
+// sandboxed run's working folder is the learner's), else the system's.
 std::vector<std::string> python_interpreter(const Options& o);
 
 }  // namespace exercise_check

@@ -178,7 +178,8 @@ RunSummary check_deliverable(const Options& o, std::ostream& given) {
     // Every run of the command in one sandbox, set up for this check; the report says which holds.
     SandboxMode mode = SandboxMode::automatic;
     sandbox_mode_from(o.sandbox, mode);
-    Sandbox sandbox(SandboxSetup{mode, o.folder, o.python.empty() ? python_command().front() : o.python, o.self, o.command});
+    Sandbox sandbox(SandboxSetup{mode, o.folder, o.python.empty() ? python_command().front() : o.python, o.self,
+                                 o.command, trace_module_folder(o.self)});
     FirstLineBuffer headed(given, sandbox.line() + "\n");
     std::ostream out(&headed);
     Judge judge(o, collection, sandbox);

@@ -16,7 +16,7 @@
 //   exercise_check --all-learners DIR [options]
 //
 // A folder's or a class's checks with -j above 1 start this program again, one
-// check each, with `--batch-job FILE --invoked NAME` (batch.h): options of its
+// check each, with `--batch-job FILE --invoked NAME --job-folder DIR` (batch.h): options of its
 // own, not for people, and so not in the usage.
 //
 // Exit status: 0 when every case agrees, 1 on a difference or a misbehaving or
@@ -102,13 +102,15 @@ struct Invocation {
     BatchOptions batch;
     bool jobs_given = false;
     std::string batch_job, invoked;  // a check as a job of a batch (batch.h): its file, the batch's argv[0]
+    bool job_folder = false;         // and the learner's folder given (Options::folder)
 };
 
 // What only the whole run of a folder or a class takes, and so is not repeated
 // by each check of it run as a job of its own.
 bool belongs_to_batch(const std::string& option) {
     for (const char* o : {"--all", "--all-learners", "--junit", "--json", "--gradescope", "--prairielearn",
-                          "--points", "--json-dir", "--reports", "-j", "--trace-out", "--batch-job", "--invoked"})
+                          "--points", "--json-dir", "--reports", "-j", "--trace-out", "--batch-job", "--invoked",
+                          "--job-folder"})
         if (option == o) return true;
     return false;
 }
@@ -229,6 +231,9 @@ Invocation parse(int argc, char** argv) {
             in.batch_job = value();
         } else if (arg == "--invoked") {
             in.invoked = value();
+        } else if (arg == "--job-folder") {
+            o.folder = value();
+            in.job_folder = true;
         } else if (arg == "--sandbox") {
             SandboxMode mode;
             o.sandbox = value();
@@ -255,6 +260,7 @@ Invocation parse(int argc, char** argv) {
         if (!arg.empty() && arg[0] == '-' && !belongs_to_batch(arg)) o.arguments.insert(o.arguments.end(), argv + first, argv + k + 1);
     }
     for (++k; k < argc; ++k) o.command.push_back(argv[k]);
+    if (in.job_folder && in.batch_job.empty()) throw Fatal("unknown option --job-folder");
     check_limits(o);
     check_report_paths(in);
     if (!in.all.empty() || !in.all_learners.empty()) {
@@ -341,7 +347,7 @@ int main(int argc, char** argv) {
         // --sandbox on refuses at once, in one line, where the runs cannot be isolated.
         if (in.options.sandbox == "on" && (!in.all.empty() || !in.all_learners.empty()))
             const Sandbox probe(SandboxSetup{SandboxMode::on, in.all.empty() ? in.all_learners : in.all,
-                                             python_interpreter(in.options).front(), in.options.self, {}});
+                                             python_interpreter(in.options).front(), in.options.self, {}, ""});
         if (!in.all.empty()) return check_folder(in.options, in.all, files, in.batch);
         if (!in.all_learners.empty()) return check_class(in.options, in.all_learners, files, in.batch);
         return check_single(in, files);

@@ -88,10 +88,11 @@ PRAIRIELEARN = record({
     })},
 })
 
+# "isolation", the sandbox's line, is there for a solution that was run, not for a missing one.
 JUDGE_TEST = record({
     "name": TEXT, "verdict": TEXT, "score": NUMBER, "max_score": NUMBER,
-    "status": {"enum": ["passed", "failed"]}, "output": TEXT,
-})
+    "status": {"enum": ["passed", "failed"]}, "output": TEXT, "isolation": TEXT,
+}, required=["max_score", "name", "output", "score", "status", "verdict"])
 LEARNER = record({"score": NUMBER, "max_score": NUMBER, "tests": {"type": "array", "items": JUDGE_TEST}})
 CLASS = record({"score": NUMBER, "max_score": NUMBER, "learners": {"type": "array", "items": record({
     "name": TEXT, "score": NUMBER, "max_score": NUMBER, "tests": {"type": "array", "items": JUDGE_TEST}})}})

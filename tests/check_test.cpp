@@ -80,6 +80,14 @@ std::string field(const std::string& report, const std::string& key) {
     return report.substr(from, report.find('\n', from) - from);
 }
 
+// A report after its first line, which says whether its runs were isolated
+// ("isolated: ..." or "not isolated: ..."); "" when it has no such line.
+std::string after_isolation_line(const std::string& report) {
+    const std::size_t end = report.find('\n');
+    const bool said = report.rfind("isolated: ", 0) == 0 || report.rfind("not isolated: ", 0) == 0;
+    return said && end != std::string::npos ? report.substr(end + 1) : "";
+}
+
 std::string file_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -480,7 +488,7 @@ TEST(ExerciseCheck, APromptSlipIsAPresentationErrorAndAWrongNumberIsNot) {
         args.insert(args.end(), {"--", kSolutions + "/" + row.solution});
         const CheckRun r = check(args);
         EXPECT_EQ(r.status, 1) << r.out << r.err;
-        EXPECT_EQ(r.out.rfind("exercise_check: " + row.verdict, 0), 0u) << r.out;
+        EXPECT_EQ(after_isolation_line(r.out).rfind("exercise_check: " + row.verdict, 0), 0u) << r.out;
         const std::string saved = field(r.out, "input written to ");
         if (row.solution == "prompt_slip_coin_ways_menu") {
             EXPECT_EQ(field(r.out, "first difference: "), "line 1, column 24: expected ' ', got '\\n'") << r.out;
@@ -493,7 +501,8 @@ TEST(ExerciseCheck, APromptSlipIsAPresentationErrorAndAWrongNumberIsNot) {
             again.insert(again.end(), {"--", kSolutions + "/" + row.solution});
             const CheckRun replayed = check(again);
             EXPECT_EQ(replayed.status, 1);
-            EXPECT_EQ(replayed.out.rfind("exercise_check: " + row.verdict.substr(0, row.verdict.find(", on case")), 0),
+            EXPECT_EQ(after_isolation_line(replayed.out)
+                          .rfind("exercise_check: " + row.verdict.substr(0, row.verdict.find(", on case")), 0),
                       0u)
                 << replayed.out;
         }
@@ -1218,7 +1227,9 @@ TEST(ExerciseCheckFolder, TheSummaryGivesTheFiguresOfEachReport) {
         std::filesystem::permissions(folder / name, std::filesystem::perms::owner_all);
     };
     script("fibonacci_menu", "while :; do :; done");
-    script("tie_ranks", "exec " + kSolutions + "/limits_probe allocate 0");
+    // The program it starts lies in its folder, which a sandboxed run sees.
+    std::filesystem::copy_file(kSolutions + "/limits_probe", folder / "limits_probe");
+    script("tie_ranks", "exec " + (folder / "limits_probe").string() + " allocate 0");
     const CheckRun r = check({"--all", folder.string(), "--cases", "10", "--time-limit", "0.2", "--memory-limit", "64"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     struct Row {
@@ -1434,12 +1445,19 @@ TEST(ExerciseCheckFolder, EveryReportNotAcceptedIsPrintedOrWritten) {
 
     const CheckRun printed = check({"--all-learners", class_folder, "--cases", "20", "-j", "2"});
     EXPECT_EQ(printed.status, 1) << printed.out << printed.err;
-    const std::size_t alice =
-        printed.out.find("\nalice, activity_pick:\nexercise_check: activity_pick: wrong answer: ");
-    const std::size_t bob =
-        printed.out.find("\nbob, quirky_add:\nexercise_check: quirky_add: runtime error (exit status 3)");
+    const std::size_t alice = printed.out.find("\nalice, activity_pick:\n");
+    const std::size_t bob = printed.out.find("\nbob, quirky_add:\n");
     ASSERT_NE(alice, std::string::npos) << printed.out;
     ASSERT_NE(bob, std::string::npos) << printed.out;
+    // Each report as a check alone writes it, its sandbox's line first.
+    EXPECT_EQ(after_isolation_line(printed.out.substr(alice + std::string("\nalice, activity_pick:\n").size()))
+                  .rfind("exercise_check: activity_pick: wrong answer: ", 0),
+              0u)
+        << printed.out;
+    EXPECT_EQ(after_isolation_line(printed.out.substr(bob + std::string("\nbob, quirky_add:\n").size()))
+                  .rfind("exercise_check: quirky_add: runtime error (exit status 3)", 0),
+              0u)
+        << printed.out;
     // Each under its learner's table, and no report of an accepted solution.
     EXPECT_LT(printed.out.find("learner alice: "), alice);
     EXPECT_LT(alice, printed.out.find("learner bob: "));
@@ -1463,7 +1481,7 @@ TEST(ExerciseCheckFolder, EveryReportNotAcceptedIsPrintedOrWritten) {
         << "the file holds the report as printed";
     EXPECT_NE(file_text((reports / "alice" / "tie_ranks.txt").string()).find("tie_ranks: accepted: 20 inputs"),
               std::string::npos);
-    EXPECT_EQ(file_text((reports / "bob" / "quirky_add.txt").string())
+    EXPECT_EQ(after_isolation_line(file_text((reports / "bob" / "quirky_add.txt").string()))
                   .rfind("exercise_check: quirky_add: runtime error (exit status 3)", 0),
               0u);
     EXPECT_FALSE(std::filesystem::exists(reports / "bob" / "tie_ranks.txt")) << "a report of no solution";
@@ -1489,16 +1507,25 @@ TEST(ExerciseCheckFolder, PythonSolutionsRunWithTheInterpreterNamed) {
         std::filesystem::temp_directory_path() / ("check_python_" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     make_folder(folder / "learner", {{"quirky_add.py", kSolutionSources + "/quirky_add.py"}});
-    // An interpreter that notes each start before it hands over to Debian's.
+    // An interpreter outside the learner's folder that notes each start before it hands over
+    // to Debian's. A sandboxed run may not write the note (nothing outside the sandbox is
+    // writable): there the interpreter must be in sight for the solution to be accepted at
+    // all, and without the sandbox the notes count the starts.
     const std::string log = (folder / "started.txt").string(), wrapper = (folder / "python").string();
-    std::ofstream(wrapper) << "#!/bin/sh\necho started >> " << log << "\nexec /usr/bin/python3 \"$@\"\n";
+    std::ofstream(wrapper) << "#!/bin/sh\necho started >> " << log << " 2>/dev/null\nexec /usr/bin/python3 \"$@\"\n";
     std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
     const std::string learner = (folder / "learner").string();
-    const CheckRun r = check({"--all", learner, "--cases", "10", "-j", "2", "--python", wrapper});
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("1 accepted; the .py ones ran with " + wrapper + " (Python 3."), std::string::npos) << r.out;
-    // The version, then the ten cases, and the traced reruns of the edge cases.
-    EXPECT_GE(token_count(file_text(log)), 11u);
+    for (const std::string sandbox : {"auto", "off"}) {
+        SCOPED_TRACE(sandbox);
+        std::remove(log.c_str());
+        const CheckRun r = check({"--all", learner, "--cases", "10", "-j", "2", "--python", wrapper, "--sandbox", sandbox});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("1 accepted; the .py ones ran with " + wrapper + " (Python 3."), std::string::npos) << r.out;
+        // The version, then the ten cases, and the traced reruns of the edge cases.
+        if (sandbox == "off") {
+            EXPECT_GE(token_count(file_text(log)), 11u);
+        }
+    }
 
     struct Row {
         std::string python, message;
@@ -1637,8 +1664,10 @@ TEST(ExerciseCheckFolder, NoProcessOutlivesAnInterruptedClass) {
         std::ofstream(script) << "#!/bin/sh\n" << command[2] << "\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
+    // The children write their ids where the test reads them, and those ids are this
+    // namespace's: the jobs' own ending, without a sandbox (CheckIsolation has its own).
     std::vector<std::string> argv = {kCheck, "--all-learners", (folder / "class").string(), "--no-scale",
-                                     "--time-limit", "60", "-j", "2"};
+                                     "--time-limit", "60", "-j", "2", "--sandbox", "off"};
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (std::string& a : argv) args.push_back(a.data());
@@ -2043,6 +2072,44 @@ TEST(ExerciseCheckIsolation, ARunEndsWholeAndReachesNothingOfTheChecker) {
         EXPECT_NE(r.out.find(row.verdict), std::string::npos) << r.out;
         std::remove(field(r.out, "input written to ").c_str());
     }
+}
+
+// A Python installed outside the system's folders (a copy of the system's interpreter
+// with its library beside it), named as the command's first word: a sandboxed run
+// sees that installation, not only the interpreter's file (which alone falls back to
+// the system's library, under its prefix).
+TEST(ExerciseCheckIsolation, APythonOutsideTheSystemFoldersRunsFromItsOwnInstallation) {
+    SKIP_UNLESS_SANDBOX();
+    // Debian's, whose library lies in its prefix alone (a version manager's needs its own shared library too).
+    const std::string executable = "/usr/bin/python3";
+    const Outcome found = run_command({executable, "-c", "import sys; print(sys.version_info[0], sys.version_info[1])"},
+                                      "", wall_limit(60s, 1 << 16));
+    std::istringstream said(found.out);
+    std::string major, minor;
+    if (found.exit_status != 0 || !(said >> major >> minor)) GTEST_SKIP() << "no " << executable << " here";
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("check_own_python_" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    const std::filesystem::path install = root / "python", learner = root / "learner";
+    const std::string library = "python" + major + "." + minor;
+    std::filesystem::create_directories(install / "bin");
+    std::filesystem::create_directories(install / "lib");
+    std::filesystem::create_directories(learner);
+    std::filesystem::copy_file(executable, install / "bin" / "python3");
+    std::filesystem::create_directory_symlink(std::filesystem::canonical(executable).parent_path().parent_path() /
+                                                  "lib" / library,
+                                              install / "lib" / library);
+    // It says where it runs from, and fails, so that the report shows what it said.
+    std::ofstream(learner / "quirky_add.py") << "import sys\nsys.stderr.write('prefix ' + sys.prefix + '\\n')\n"
+                                                "sys.exit(7)\n";
+    const Outcome o = run_command({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" quirky_add --no-scale --cases 1 -- "
+                                   "\"$2\" quirky_add.py", kCheck, learner.string(), (install / "bin" / "python3").string()},
+                                  "", wall_limit(600s, 1 << 20));
+    EXPECT_EQ(o.exit_status, 1) << o.out << o.err;
+    EXPECT_EQ(o.out.rfind(kIsolatedLine, 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("prefix " + install.string() + "\\n"), std::string::npos) << o.out;
+    std::remove(field(o.out, "input written to ").c_str());
+    std::filesystem::remove_all(root);
 }
 
 // Without bubblewrap on PATH: auto says why and runs as before; on refuses in one line.

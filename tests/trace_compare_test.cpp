@@ -545,18 +545,22 @@ TEST(TraceJudge, EveryPythonRunCanImportTheTraceModule) {
     EXPECT_EQ(traced.exit_status, 1) << traced.out << traced.err;
     EXPECT_NE(traced.out.find("\nfirst parting step: " + row->words + "\n"), std::string::npos) << traced.out;
 
-    const fs::path own = fs::temp_directory_path() /
-                         ("trace_compare_test-own-" +
-                          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // The learner's own modules in a folder of the learner's folder, the current one of the
+    // check, which is in sight of a sandboxed run (other folders are not); not the current
+    // folder itself, so that only PYTHONPATH finds them.
+    const fs::path learner = fs::temp_directory_path() /
+                             ("trace_compare_test-own-" +
+                              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path own = learner / "modules";
     fs::create_directories(own);
     std::ofstream(own / "learner_helper.py") << "STATUS = 3\n";
-    const Outcome both =
-        run_command({check, "fibonacci_menu", "--no-scale", "--input", kTraces + "/parting/fibonacci_never_stores.input",
-                     "--", PYTHON, "-c",
-                     "import sys, exercise_trace, learner_helper; sys.stdin.read(); sys.exit(learner_helper.STATUS)"},
-                    "", wall_limit(120s, 1u << 20), {{"PYTHONPATH", own.string()}});
+    const Outcome both = run_command(
+        {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", learner.string(), check, "fibonacci_menu",
+         "--no-scale", "--input", kTraces + "/parting/fibonacci_never_stores.input", "--", PYTHON, "-c",
+         "import sys, exercise_trace, learner_helper; sys.stdin.read(); sys.exit(learner_helper.STATUS)"},
+        "", wall_limit(120s, 1u << 20), {{"PYTHONPATH", own.string()}});
     EXPECT_NE(both.out.find(": runtime error (exit status 3): "), std::string::npos) << both.out << both.err;
-    fs::remove_all(own);
+    fs::remove_all(learner);
 }
 
 // The hint to add trace points follows a wrong answer only; a crash, a time
@@ -597,7 +601,9 @@ TEST(TraceJudge, HintsFollowTheVerdictTheyCanHelp) {
     const CheckRun garbled = check(
         {"subsequence_menu", "--cases", "30", "--", "sh", "-c",
          "[ -n \"$EXERCISE_TRACE_FILE\" ] && printf 'trace x.cpp:1 subsequence_menu 1\\npush x.cpp:2\\n' > "
-         "\"$EXERCISE_TRACE_FILE\"; exec " + std::string(PROGRAM_DIR) + "/subsequence_menu"});
+         "\"$EXERCISE_TRACE_FILE\"; exec \"$0\"",
+         // Named as a word of the command, the program is in sight of a sandboxed run.
+         std::string(PROGRAM_DIR) + "/subsequence_menu"});
     EXPECT_EQ(garbled.status, 0) << garbled.out;
     EXPECT_NE(garbled.out.find("note: on the edge case \""), std::string::npos) << garbled.out;
     EXPECT_NE(garbled.out.find("\" your output agrees with the collection's, but your trace cannot be read: line 2: "

@@ -3,8 +3,10 @@
 //
 // On Linux, where bubblewrap (`bwrap`) is installed and may make namespaces,
 // the check starts one sandbox: no network, a read-only view of the system's
-// program folders, the interpreter of .py solutions, the judge's own
-// exercise_trace module and the learner's folder (at its own path, the runs'
+// program folders, the Python interpreter the command runs (its first word
+// where that is one, else that of .py solutions) with its installation, the
+// folder of the judge's own exercise_trace module that the runs' PYTHONPATH
+// names, and the learner's folder (at its own path, the runs'
 // working folder; the files the command names by path, where they lie outside
 // it, are visible too, each file alone), a private writable /tmp, and one
 // writable folder of the check's own for the files the judge reads back (the
@@ -37,9 +39,10 @@ bool sandbox_mode_from(const std::string& text, SandboxMode& mode);
 struct SandboxSetup {
     SandboxMode mode = SandboxMode::automatic;
     std::string folder;           // the learner's folder; "" for the current one
-    std::string python = "python3";  // the interpreter of .py solutions (searched on PATH)
+    std::string python = "python3";  // the interpreter of .py solutions (a path, or searched on PATH)
     std::string self;             // this program's own path
     std::vector<std::string> command;  // the learner's: the files it names are visible too
+    std::string trace_module;     // the folder of the trace module (limits.h), shown read-only; "" for none
 };
 
 class Sandbox {

@@ -50,10 +50,6 @@
 #include "check/system/process_posix.h"
 #include "check/system/process_tree.h"
 
-#ifndef EXERCISE_TRACE_MODULE_DIR
-#define EXERCISE_TRACE_MODULE_DIR ""
-#endif
-
 extern char** environ;
 
 namespace exercise_check {
@@ -474,25 +470,25 @@ std::string interpreter_prefix(const std::string& python) {
     return prefix;
 }
 
+// Whether `part` of a command names a Python interpreter (python3, /opt/py/bin/python3.12, py).
+bool names_python(const std::string& part) {
+    const std::string name = part.substr(part.rfind('/') == std::string::npos ? 0 : part.rfind('/') + 1);
+    return name.rfind("python", 0) == 0 || name == "py";
+}
+
 // Whether the command runs Python: an interpreter named python..., or a .py script.
 bool runs_python(const std::vector<std::string>& command) {
     for (const std::string& part : command) {
-        const std::string name = part.substr(part.rfind('/') == std::string::npos ? 0 : part.rfind('/') + 1);
-        if (name.rfind("python", 0) == 0 || name == "py" ||
-            (name.size() > 3 && name.compare(name.size() - 3, 3, ".py") == 0))
-            return true;
+        if (names_python(part) || (part.size() > 3 && part.compare(part.size() - 3, 3, ".py") == 0)) return true;
     }
     return false;
 }
 
-// The judge's own exercise_trace module: installed below <prefix>/include/exercise, else in the source tree.
-std::vector<std::string> trace_module_folders(const std::string& self) {
-    std::vector<std::string> folders;
-    const std::string installed = absolute(folder_of(self) + "/../include/exercise");
-    if (is_folder(installed)) folders.push_back(installed);
-    const std::string source = EXERCISE_TRACE_MODULE_DIR;
-    if (!source.empty() && is_folder(source)) folders.push_back(source);
-    return folders;
+// The interpreter that runs the command's Python: its first word where that is one
+// (given by path, or a name on PATH), else the interpreter of .py solutions.
+std::string python_of(const SandboxSetup& setup) {
+    if (!setup.command.empty() && names_python(setup.command.front())) return setup.command.front();
+    return setup.python;
 }
 
 void add(std::vector<std::string>& args, std::initializer_list<std::string> more) {
@@ -561,12 +557,24 @@ struct Sandbox::State {
         add(args, own_proc ? std::initializer_list<std::string>{"--bind", "/proc", "/proc"}
                            : std::initializer_list<std::string>{"--proc", "/proc"});
         add(args, {"--size", std::to_string(kTmpBytes), "--tmpfs", "/tmp"});
-        const std::string prefix = runs_python(setup.command) ? python_prefix(setup.python) : "";
+        // The interpreter is asked for its installation by a run outside the sandbox: never
+        // one of the learner's folder, whose files are the learner's.
+        const std::string python = python_of(setup), found = found_on_path(python);
+        const auto learners = [&](const std::string& path) {
+            return path.compare(0, folder.size() + 1, folder + "/") == 0;
+        };
+        const bool askable = !found.empty() && !learners(absolute(found)) && !learners(real_path(found));
+        const std::string prefix = runs_python(setup.command) && askable ? python_prefix(python) : "";
         if (!prefix.empty()) {
             add(args, {"--ro-bind-try", prefix, prefix});
             path_front = prefix + "/bin";
         }
-        for (const std::string& module : trace_module_folders(setup.self)) add(args, {"--ro-bind", module, module});
+        // The trace module's folder, the one that the runs' PYTHONPATH names first; the
+        // learner's own PYTHONPATH shows only what lies in the learner's folder.
+        if (!setup.trace_module.empty() && is_folder(setup.trace_module)) {
+            const std::string module = absolute(setup.trace_module);
+            add(args, {"--ro-bind", module, module});
+        }
         add(args, {"--ro-bind", setup.self, setup.self, "--bind", runs_folder, runs_folder});
         // The files the command names outside the learner's folder (its program, a script), each
         // alone; and where one is a symbolic link to a program, that program. (A link in a learner's

@@ -2102,8 +2102,9 @@ TEST(ExerciseCheckIsolation, APythonOutsideTheSystemFoldersRunsFromItsOwnInstall
     // It says where it runs from, and fails, so that the report shows what it said.
     std::ofstream(learner / "quirky_add.py") << "import sys\nsys.stderr.write('prefix ' + sys.prefix + '\\n')\n"
                                                 "sys.exit(7)\n";
-    const Outcome o = run_command({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" quirky_add --no-scale --cases 1 -- "
-                                   "\"$2\" quirky_add.py", kCheck, learner.string(), (install / "bin" / "python3").string()},
+    const std::string script = "cd \"$1\" && exec \"$0\" quirky_add --no-scale --cases 1 -- \"$2\" quirky_add.py";
+    const Outcome o = run_command({"/bin/sh", "-c", script, kCheck, learner.string(),
+                                   (install / "bin" / "python3").string()},
                                   "", wall_limit(600s, 1 << 20));
     EXPECT_EQ(o.exit_status, 1) << o.out << o.err;
     EXPECT_EQ(o.out.rfind(kIsolatedLine, 0), 0u) << o.out;

@@ -5,11 +5,11 @@
 // bubblewrap passes on as descriptor 3. For each run the checker sends the
 // command, its environment and its limits, with the run's three pipe ends and
 // one end of a socket pair of the run's own. The run's first process is made
-// ahead of the request, as soon as the run before has been handed on: the server
-// clones it into new user, process and mount namespaces, and that process, pid 1
-// there, maps its user and mounts a /proc of its namespace while the run before
-// goes on and the checker runs the collection's program, then waits for the request, which the server
-// passes on to it. It starts the command (become(), as a run outside does) and
+// ahead of the request, as soon as the run before has been handed on: the
+// server clones it into new user, process and mount namespaces, and that
+// process, pid 1 there, maps its user and mounts a /proc of its namespace while
+// the run before goes on and the checker runs the collection's program, then
+// waits for the request, which the server passes on to it. It starts the command (become(), as a run outside does) and
 // stays to reap what the command leaves, until the checker asks the server to
 // end the run: killing the namespace's first process ends every process in it.
 // Over the run's socket that first process tells the checker the command's

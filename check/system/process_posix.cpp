@@ -299,6 +299,8 @@ Outcome run_launched(Launcher& launcher, const std::vector<std::string>& args, c
             tree_ended = true;
             close_fd(to_child);
         }
+        // Ended, and its output read to the end: nothing is left to wait for.
+        if (reaped && from_out < 0 && from_err < 0) break;
         pollfd fds[4];
         nfds_t count = 0;
         if (from_out >= 0) fds[count++] = {from_out, POLLIN, 0};

@@ -4,12 +4,14 @@
 // The checker and the server talk over a socket pair (SOCK_SEQPACKET) that
 // bubblewrap passes on as descriptor 3. For each run the checker sends the
 // command, its environment and its limits, with the run's three pipe ends and
-// one end of a socket pair of the run's own. The server clones the run's first
-// process into new user, process and mount namespaces: that process, pid 1
-// there, maps its user, mounts a /proc of its namespace, starts the command
-// (become(), as a run outside does) and stays to reap what the command leaves,
-// until the checker asks the server to end the run: killing the namespace's
-// first process ends every process in it.
+// one end of a socket pair of the run's own. The run's first process is made
+// ahead of the request, as soon as the run before has been handed on: the
+// server clones it into new user, process and mount namespaces, and that
+// process, pid 1 there, maps its user and mounts a /proc of its namespace while
+// the run before goes on and the checker runs the collection's program, then
+// waits for the request, which the server passes on to it. It starts the command (become(), as a run outside does) and
+// stays to reap what the command leaves, until the checker asks the server to
+// end the run: killing the namespace's first process ends every process in it.
 // Over the run's socket that first process tells the checker the command's
 // start and end; the kernel adds its credentials, and so the checker learns the
 // process ids of the command and of its reaper as this process's namespace
@@ -190,12 +192,17 @@ bool write_text(const char* path, const char* text) {
     return whole;
 }
 
-// What the first process of a run's namespaces needs, set up before the clone.
+// What the first process of a run's namespaces needs. The server sets up the
+// user's maps and the sockets before the clone; the first process, made ahead
+// of its run, reads the rest from the run's request.
 struct RunPlan {
     std::vector<std::string> strings;
     std::vector<char*> argv, envp;
     Limits limits;
     int in = -1, out = -1, err = -1, channel = -1, control = -1, report = -1;
+    int request = -1;      // the first process's end of the socket its run's request comes on
+    int server_end = -1;   // the server's end of it
+    char* buffer = nullptr;  // kMostRequest bytes for the request (the first process's copy)
     char uid_map[64], gid_map[64];
     bool trial = false;     // only whether the namespaces can be made
     bool own_proc = false;  // each run mounts a /proc of its own
@@ -213,39 +220,79 @@ bool mount_own_proc() {
            mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
 }
 
+// A run's request read into `plan`: its limits, then its strings, argv and
+// then the environment, each ended by a 0. False when it is malformed.
+bool read_request(const char* data, std::size_t size, RunPlan& plan) {
+    Request request;
+    if (size < sizeof request) return false;
+    std::memcpy(&request, data, sizeof request);
+    plan.strings.clear();
+    const char* at = data + sizeof request;
+    const char* const stop = data + size;
+    while (at < stop) {
+        const char* zero = static_cast<const char*>(std::memchr(at, '\0', static_cast<std::size_t>(stop - at)));
+        if (!zero) return false;
+        plan.strings.emplace_back(at, zero);
+        at = zero + 1;
+    }
+    if (request.kind != run || plan.strings.size() != std::size_t{request.argc} + request.envc || request.argc == 0)
+        return false;
+    plan.argv.clear();
+    plan.envp.clear();
+    for (std::size_t k = 0; k < plan.strings.size(); ++k)
+        (k < request.argc ? plan.argv : plan.envp).push_back(&plan.strings[k][0]);
+    plan.argv.push_back(nullptr);
+    plan.envp.push_back(nullptr);
+    plan.limits = request.limits;
+    return true;
+}
+
 // The command's process, spawned by the run's first process.
 int become_command(void* given) {
     const RunPlan& plan = *static_cast<const RunPlan*>(given);
     become(plan.argv, const_cast<char**>(plan.envp.data()), plan.in, plan.out, plan.err, plan.report, plan.limits);
 }
 
-// The first process of a run's namespaces (pid 1 there): maps its user onto
-// the server's, mounts its /proc, starts the command, tells the checker of its
-// start and end, and reaps whatever else ends until it is killed.
+// The first process of a run's namespaces (pid 1 there), made before the
+// run's request comes: it maps its user onto the server's and mounts its
+// /proc, then waits for the request; it starts the command, tells the checker
+// of its start and end, and reaps whatever else ends until it is killed.
+// The making of the namespaces thus goes on while the checker does other work
+// (the collection's program runs on the next input), not while it waits.
 int run_first_process(void* given) {
     RunPlan& plan = *static_cast<RunPlan*>(given);
     if (plan.trial) _exit(!plan.own_proc || mount_own_proc() ? 0 : 1);
     close(plan.control);
-    Message m{};
+    close(plan.server_end);
+    int error = 0;
     if (!write_text("/proc/self/setgroups", "deny") || !write_text("/proc/self/uid_map", plan.uid_map) ||
-        !write_text("/proc/self/gid_map", plan.gid_map) || (plan.own_proc && !mount_own_proc())) {
-        m.kind = failed;
-        m.number = errno ? errno : EPERM;
-        send_message(plan.channel, &m, sizeof m, nullptr, 0);
-        _exit(1);
-    }
+        !write_text("/proc/self/gid_map", plan.gid_map) || (plan.own_proc && !mount_own_proc()))
+        error = errno ? errno : EPERM;
     prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
+    int report[2] = {-1, -1};
+    if (error == 0 && pipe2(report, O_CLOEXEC) != 0) error = errno;
+    std::vector<char> stack(std::size_t{64} * 1024);
+
+    int fds[4];
+    std::size_t fd_count = 0;
+    const ssize_t got = receive_message(plan.request, plan.buffer, kMostRequest, fds, &fd_count, nullptr);
+    if (got <= 0 || fd_count != 4) _exit(0);  // no run comes: the server has ended
+    close(plan.request);
+    plan.in = fds[0];
+    plan.out = fds[1];
+    plan.err = fds[2];
+    plan.channel = fds[3];
+    if (error == 0 && !read_request(plan.buffer, static_cast<std::size_t>(got), plan)) error = EINVAL;
+    Message m{};
+    if (error != 0) {
         m.kind = failed;
-        m.number = errno;
+        m.number = error;
         send_message(plan.channel, &m, sizeof m, nullptr, 0);
         _exit(1);
     }
     // The command's process shares this one's memory until its exec (as a spawn
     // does), which this one waits for anyway: nothing is copied.
     plan.report = report[1];
-    static std::vector<char> stack(std::size_t{64} * 1024);
     const pid_t leader = clone(become_command, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
     for (int fd : {report[1], plan.in, plan.out, plan.err}) close(fd);
     if (leader < 0) {
@@ -255,15 +302,15 @@ int run_first_process(void* given) {
         _exit(1);
     }
     int code = 0;
-    ssize_t got = 0;
-    do got = read(report[0], &code, sizeof code);
-    while (got < 0 && errno == EINTR);
+    ssize_t read_bytes = 0;
+    do read_bytes = read(report[0], &code, sizeof code);
+    while (read_bytes < 0 && errno == EINTR);
     close(report[0]);
     // Its own id, then the command's, as the checker numbers them: told together, read at one wake-up.
     m.kind = hello;
     send_message(plan.channel, &m, sizeof m, nullptr, 0, getpid());
     m.kind = started;
-    m.number = got == static_cast<ssize_t>(sizeof code) ? code : 0;
+    m.number = read_bytes == static_cast<ssize_t>(sizeof code) ? code : 0;
     send_message(plan.channel, &m, sizeof m, nullptr, 0, leader);
     for (;;) {
         int status = 0;
@@ -286,6 +333,39 @@ pid_t clone_run(RunPlan& plan) {
     static std::vector<char> stack(std::size_t{256} * 1024);
     return clone(run_first_process, stack.data() + stack.size(),
                  CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS | SIGCHLD, &plan);
+}
+
+// A run's first process made ahead of its run, and the server's end of the
+// socket it waits on for the run's request.
+struct Prepared {
+    pid_t pid = -1;
+    int fd = -1;
+    int error = 0;  // why none could be made
+};
+
+Prepared prepare_run(RunPlan& plan) {
+    Prepared p;
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+        p.error = errno;
+        return p;
+    }
+    plan.server_end = pair[0];
+    plan.request = pair[1];
+    p.pid = clone_run(plan);
+    p.error = errno;
+    close(pair[1]);
+    if (p.pid > 0)
+        p.fd = pair[0];
+    else
+        close(pair[0]);
+    return p;
+}
+
+void discard(Prepared& p) {
+    if (p.pid > 0) kill(p.pid, SIGKILL);
+    if (p.fd >= 0) close(p.fd);
+    p = Prepared{};
 }
 
 }  // namespace
@@ -321,11 +401,14 @@ int serve_runs(int argc, char** argv) {
         if (!send_message(control, &m, sizeof m, nullptr, 0) || !made) return 1;
     }
     std::vector<char> buffer(kMostRequest);
+    plan.buffer = buffer.data();
+    // Always one first process ready for the next run.
+    Prepared next = prepare_run(plan);
     pid_t current = -1;
     for (;;) {
         // The first processes of ended runs, once the end of their namespace is over.
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
+        for (pid_t ended; (ended = waitpid(-1, nullptr, WNOHANG)) > 0;)
+            if (ended == current) current = -1;  // its id may be another's by the end of its run
         int fds[4];
         std::size_t fd_count = 0;
         const ssize_t got = receive_message(control, buffer.data(), buffer.size(), fds, &fd_count, nullptr);
@@ -343,36 +426,35 @@ int serve_runs(int argc, char** argv) {
             continue;
         }
         if (request.kind != run || fd_count != 4) return 2;
-        // The strings: argv, then the environment, each ended by a 0.
-        plan.strings.clear();
-        const char* at = buffer.data() + sizeof request;
-        const char* const stop = buffer.data() + got;
-        while (at < stop) {
-            const char* zero = static_cast<const char*>(std::memchr(at, '\0', static_cast<std::size_t>(stop - at)));
-            if (!zero) return 2;
-            plan.strings.emplace_back(at, zero);
-            at = zero + 1;
+        // The request goes on, as it came, to the first process made for it (it reads it
+        // itself); where that one has ended, or none could be made, to one made now.
+        bool handed = false;
+        int error = 0;
+        for (int attempt = 0; attempt < 2 && !handed; ++attempt) {
+            if (next.pid <= 0) next = prepare_run(plan);
+            if (next.pid <= 0) {
+                error = next.error;
+                break;
+            }
+            handed = send_message(next.fd, buffer.data(), static_cast<std::size_t>(got), fds, 4);
+            if (handed) {
+                current = next.pid;
+                close(next.fd);  // what was sent stays to be read
+                next = Prepared{};
+            } else {
+                error = errno;
+                discard(next);
+            }
         }
-        if (plan.strings.size() != std::size_t{request.argc} + request.envc || request.argc == 0) return 2;
-        plan.argv.clear();
-        plan.envp.clear();
-        for (std::size_t k = 0; k < plan.strings.size(); ++k)
-            (k < request.argc ? plan.argv : plan.envp).push_back(&plan.strings[k][0]);
-        plan.argv.push_back(nullptr);
-        plan.envp.push_back(nullptr);
-        plan.limits = request.limits;
-        plan.in = fds[0];
-        plan.out = fds[1];
-        plan.err = fds[2];
-        plan.channel = fds[3];
-        current = clone_run(plan);
-        if (current < 0) {
+        if (!handed) {
             Message m{};
             m.kind = failed;
-            m.number = errno;
-            send_message(plan.channel, &m, sizeof m, nullptr, 0);
+            m.number = error ? error : EAGAIN;
+            send_message(fds[3], &m, sizeof m, nullptr, 0);
         }
+        // Closed before the next first process is made, so that it holds none of this run's pipes.
         for (int fd : fds) close(fd);
+        next = prepare_run(plan);
     }
 }
 

@@ -3,6 +3,7 @@
 // native judge on the same cases.
 //
 //   node bench/check_timing.js [--site DIR] [--native DIR] [--cases N] [--seed S] [--skip python|cpp]
+//                              [--typing SECONDS]
 //
 // Needs the wasm preset's site (build-wasm/site, or DIR) with both runtimes,
 // playwright-core (`cd web/test && npm ci`), Chromium from PATH or $CHROMIUM,
@@ -11,7 +12,10 @@
 // policy as a header). For each language a fresh page checks the right
 // subsequence_menu of tests/solutions/ (the Python one, or the C++ one) twice
 // through the panel, and the native judge checks the same file on the same
-// seed and cases with --no-scale:
+// seed and cases with --no-scale. The first click comes --typing seconds
+// after the language is chosen and the code written (0 by default: a fresh
+// page, clicked at once; a learner who types first gives the panel's warm-up
+// those seconds to load the runtime ahead):
 //   prepare   from the click on Check to the first case: for Python the
 //             interpreter's load (a new judge's worker loads it each check) and
 //             the syntax check; for C++ the compile (the first with the
@@ -32,6 +36,7 @@ let SITE = path.join(ROOT, 'build-wasm', 'site');
 let NATIVE = path.join(ROOT, 'build', 'bin');
 let CASES = 500;
 let SEED = 1;
+let TYPING = 0;
 const skip = new Set();
 
 const SOURCES = {
@@ -72,6 +77,8 @@ async function inPage(browser, origin, language) {
   await page.waitForSelector('#check-code[data-ready]');
   await page.selectOption('#check-language', language);
   await page.evaluate((text) => document.getElementById('check-code').checkCode.set(text), fs.readFileSync(SOURCES[language], 'utf8'));
+  await page.waitForTimeout(TYPING * 1000);
+  const warmed = await page.getAttribute('#check-panel', 'data-warmed');
   const checks = [];
   for (let k = 0; k < 2; k++) {
     const figures = await page.evaluate(() => new Promise((resolve) => {
@@ -95,7 +102,7 @@ async function inPage(browser, origin, language) {
   }
   const violations = await page.evaluate(() => window.violations);
   await page.close();
-  return { checks, violations, foreign };
+  return { checks, violations, foreign, warmed };
 }
 
 async function main() {
@@ -106,6 +113,7 @@ async function main() {
     else if (args[k] === '--cases') CASES = Number(args[++k]);
     else if (args[k] === '--seed') SEED = Number(args[++k]);
     else if (args[k] === '--skip') skip.add(args[++k]);
+    else if (args[k] === '--typing') TYPING = Number(args[++k]);
     else throw new Error(`unknown argument ${args[k]}`);
   }
   const { chromium } = require(path.join(ROOT, 'web', 'test', 'node_modules', 'playwright-core'));
@@ -128,6 +136,7 @@ async function main() {
         notes.push(`${language}, check ${k + 1} in the page: ${c.verdict}`);
       });
       notes.push(`${language}, native: ${there.verdict} (status ${there.status})`);
+      notes.push(`${language}: runtimes loaded ahead at the first click: ${page.warmed || 'none'}`);
       notes.push(`${language}: securitypolicyviolation events: ${page.violations.length || 'none'}; requests to another origin: ${page.foreign.length || 'none'}`);
     }
   } finally {
@@ -135,7 +144,7 @@ async function main() {
     server.close();
     fs.rmSync(folder, { recursive: true, force: true });
   }
-  console.log(`seed ${SEED}, ${CASES} cases (--no-scale)\n`);
+  console.log(`seed ${SEED}, ${CASES} cases (--no-scale), first click ${TYPING} s after the code was written\n`);
   console.log('| language | check | prepare ms | judging ms | page total ms | native ms | judging / native | total / native |');
   console.log('|---|---|---|---|---|---|---|---|');
   for (const line of rows) console.log(line);

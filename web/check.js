@@ -4,7 +4,10 @@
 // against the collection's program on the small and edge cases, in a worker
 // of its own (judge_worker.js): Stop ends that worker, and every run in it,
 // at once. A check that ends by itself leaves the worker for the next one,
-// with the language's runtime loaded in it. The panel shows the progress,
+// with the language's runtime loaded in it; and while the panel is open, the
+// worker is started and the chosen language's runtime loaded in it ahead, once
+// the page is idle, so that the learner's first Check does not wait for it
+// (the compiler's 104 MB take seconds to fetch and compile). The panel shows the progress,
 // then the verdict line as exercise_check prints it, the shrunk input with
 // both outputs and the first difference, the first parting step (with trace points, both runs drawn at
 // that step beside each other, as a learner's own trace is: yours.js), and the
@@ -72,6 +75,8 @@ export function setupCheck({ program, input, showTraces, params }) {
   // worker: the judge's worker of the check going on; spare: the one the last
   // check ended in, kept for the next.
   let worker = null, spare = null, shrunkInput = null, saving = 0, shownKey = null, checkedCode = '';
+  // The languages whose runtime each judge's worker was asked to load.
+  const loads = new WeakMap();
 
   // The editor is made asynchronously (its bundle loads first): until it is
   // there, the code it is to show waits in `pending`.
@@ -152,11 +157,68 @@ export function setupCheck({ program, input, showTraces, params }) {
   // given `keep`, as it ended by itself, its worker kept for the next check.
   function stop(words, keep = false) {
     if (!worker) return;
-    if (keep) spare = worker;
-    else worker.terminate();
+    if (keep) {
+      spare = worker;
+    } else {
+      worker.terminate();
+      ui.panel.dataset.warmed = '';
+      warmSoon();  // a worker ended with its runtime: the next is warmed at idle
+    }
     worker = null;
     setBusy(false);
     ui.progress.textContent = words;
+  }
+
+  // The judge's worker for the next check, started ahead with the chosen
+  // language's runtime loading in it (runner.js's warm()). Only at idle, and
+  // only once per worker and language: a check that comes meanwhile takes the
+  // worker and waits for the same load. The panel's data-warmed names the
+  // languages loaded in it.
+  let warmAsked = false;
+  function warmSoon() {
+    if (warmAsked) return;
+    warmAsked = true;
+    const whenIdle = () => {
+      const go = () => { warmAsked = false; warmNow(); };
+      if (typeof requestIdleCallback === 'function') requestIdleCallback(go, { timeout: 3000 });
+      else setTimeout(go, 200);
+    };
+    if (document.readyState === 'complete') whenIdle();
+    else addEventListener('load', whenIdle, { once: true });
+  }
+  async function warmNow() {
+    const language = ui.language.value;
+    if (worker || ui.panel.hidden) return;  // a check going on loads its own runtime
+    if (spare && loads.get(spare)?.has(language)) return;
+    if (learnerModule === './learner/runner.js') {
+      try {
+        const { missingRuntime } = await import(learnerModule);
+        if (await missingRuntime(language)) return;  // the panel says what is missing
+      } catch {
+        return;
+      }
+      if (worker || ui.language.value !== language || (spare && loads.get(spare)?.has(language))) return;
+    }
+    if (!spare) {
+      spare = new Worker('judge_worker.js', { type: 'module' });
+      loads.set(spare, new Set());
+    }
+    const mine = spare;
+    loads.get(mine).add(language);
+    mine.onmessage = ({ data }) => {
+      if (data.kind !== 'warmed' || (mine !== spare && mine !== worker)) return;
+      if (data.ok) ui.panel.dataset.warmed = [...new Set([...(ui.panel.dataset.warmed || '').split(' '), data.language])].filter(Boolean).join(' ');
+      else loads.get(mine).delete(data.language);  // the check itself tries again, and says why
+    };
+    mine.onerror = (event) => {
+      event.preventDefault();
+      mine.terminate();
+      if (spare === mine) {
+        spare = null;
+        ui.panel.dataset.warmed = '';
+      }
+    };
+    mine.postMessage({ kind: 'warm', language, learner: learnerModule });
   }
 
   function say(text) {
@@ -223,6 +285,8 @@ export function setupCheck({ program, input, showTraces, params }) {
     const total = cases || 500;
     worker = spare || new Worker('judge_worker.js', { type: 'module' });
     spare = null;
+    if (!loads.has(worker)) loads.set(worker, new Set());
+    loads.get(worker).add(ui.language.value);
     const mine = worker;
     setBusy(true);
     ui.progress.textContent = ui.language.value === 'cpp' ? 'Compiling your solution…' : 'Preparing your solution…';
@@ -251,6 +315,7 @@ export function setupCheck({ program, input, showTraces, params }) {
       if (spare === mine) {
         spare = null;
         mine.terminate();
+        ui.panel.dataset.warmed = '';
       }
       if (worker !== mine) return;
       event.preventDefault();
@@ -285,6 +350,7 @@ export function setupCheck({ program, input, showTraces, params }) {
     loadCode();
     showCommands();
     sayWhatIsMissing();
+    warmSoon();
   });
   ui.file.addEventListener('change', () => openFile());
   addEventListener('pagehide', () => { if (saving) saveCode(); });
@@ -304,6 +370,7 @@ export function setupCheck({ program, input, showTraces, params }) {
   loadCode();
   showCommands();
   sayWhatIsMissing();
+  warmSoon();
   return {
     // The program chosen above changed: its own code, its own commands, no old result.
     programChanged() {

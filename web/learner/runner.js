@@ -8,7 +8,12 @@
 //   await runner.run(inputBytes, { timeLimitMs, outputCap, traced })
 //     → { status, stdout, stderr, timedOut, outputCut, memoryExceeded,
 //         runtimeError, trace, cpuMs, wallMs, stopped }
+//   await runner.warm()  → { ok: true } | { ok: false, message }
 //   runner.stop(); runner.close();
+//
+// warm() loads the language's runtime ahead of a first prepare (the page
+// calls it at idle, so that a learner's first check does not wait for it);
+// a prepare that comes meanwhile shares the same load.
 //
 // prepare() loads the language's runtime the first time (Pyodide, or the
 // compiler) and checks the program: for Python its syntax, a syntax error
@@ -55,6 +60,22 @@ import { startWorker, exists } from './host.js';
 const DEFAULT_OUTPUT_CAP = 16 << 20;
 const CUT_GRACE_MS = 250;  // how long a program past the output cap may take to end
 const COMPILE_LIMIT_MS = 60000;  // a compile that takes longer is ended
+// What the compiler's warm-up compiles: the headers and the kind of code of a
+// learner's solution.
+const WARM_SOURCE = `#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+int main() {
+    std::string a, b;
+    std::cin >> a >> b;
+    std::vector<std::vector<int>> t(a.size() + 1, std::vector<int>(b.size() + 1));
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j)
+            t[i][j] = a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
+    std::cout << t[a.size()][b.size()] << std::endl;
+}
+`;
 
 const RUNTIMES = {
   python: {
@@ -267,6 +288,16 @@ class PythonRunner extends Runner {
   runMessage(input, outputCap, traced) {
     return { kind: 'run', input: input.buffer, outputCap, traced: Boolean(traced) };
   }
+
+  // The interpreter loaded in the run worker; a later prepare finds it there.
+  async warm() {
+    try {
+      await this.worker();
+      return { ok: true };
+    } catch (error) {
+      return { ok: false, message: error.message };
+    }
+  }
 }
 
 class CppRunner extends Runner {
@@ -274,7 +305,10 @@ class CppRunner extends Runner {
     super(root);
     this.compiler = null;  // the compiler's session, kept across compiles
     this.compilerStarting = null;
-    this.compiling = false;
+    this.compiling = 0;    // compiles asked and not answered yet
+    this.asked = false;    // a prepare came: the warm-up compiles nothing more
+    this.warmed = false;
+    this.helper = null;    // the warm-up's throwaway compiler, while it compiles
     this.program = null;   // { wasm, deliverable } as last compiled
   }
 
@@ -295,6 +329,7 @@ class CppRunner extends Runner {
   }
 
   async prepare(source, deliverable) {
+    this.asked = true;
     this.program = null;
     this.session?.end('stopped');  // the run worker holds the module of the program before
     let compiler;
@@ -305,9 +340,9 @@ class CppRunner extends Runner {
     }
     // A compile that runs away (a template without end) is ended with its worker.
     const timer = setTimeout(() => compiler.end('timeout'), COMPILE_LIMIT_MS);
-    this.compiling = true;
+    this.compiling++;
     const answer = await compiler.request({ kind: 'compile', source: String(source), deliverable });
-    this.compiling = false;
+    this.compiling--;
     clearTimeout(timer);
     if (answer.ended) {
       return { ok: false, message: answer.ended === 'timeout'
@@ -337,6 +372,36 @@ class CppRunner extends Runner {
     return { kind: 'run', input: input.buffer, outputCap, traced: Boolean(traced) };
   }
 
+  // The compiler loaded (fetched, its modules compiled) in its worker, then
+  // one throwaway compile of a small program in a second compiler's worker,
+  // ended after it. The engine runs a first compile mostly before its
+  // optimising tier catches up (about 5 s against 3 s for the next), and the
+  // optimised code is shared by the workers of the page that compiled the same
+  // module: the learner's first compile finds it. Being in a worker of its own,
+  // the throwaway compile never holds up a prepare that comes meanwhile.
+  async warm() {
+    try {
+      await this.compilerSession();
+    } catch (error) {
+      return { ok: false, message: error.message };
+    }
+    if (!this.asked && !this.warmed) {
+      this.warmed = true;
+      this.throwawayCompile().catch(() => {});  // not waited for: it only makes the next compile faster
+    }
+    return { ok: true };
+  }
+
+  async throwawayCompile() {
+    const helper = await Session.start(new URL('./cpp_worker.js', import.meta.url));
+    this.helper = helper;
+    if (this.closed) helper.end('stopped');
+    const loaded = await helper.request({ kind: 'load', siteRoot: this.root.href });
+    if (loaded.ok) await helper.request({ kind: 'compile', source: WARM_SOURCE, deliverable: 'warm_up' });
+    helper.end('done');
+    this.helper = null;
+  }
+
   // Stop ends a run, and a compile still going on (or the compiler's load):
   // an idle compiler is kept for the next prepare.
   stop() {
@@ -347,5 +412,6 @@ class CppRunner extends Runner {
   close() {
     super.close();
     this.compiler?.end('stopped');
+    this.helper?.end('stopped');
   }
 }

@@ -17,7 +17,9 @@
 //   time-outs each cost a reload of the interpreter, an endless loop is a time
 //   limit exceeded, with the page's Run answering meanwhile, and Stop ends
 //   such a check at once.
-// - C++: tests/solutions/subsequence_menu.cpp right, and with MATCH_FROM_ABOVE
+// - C++: with the panel open, choosing C++ loads the compiler ahead in the
+//   judge's worker; a Check pressed before that and stopped ends that worker,
+//   and the next is warmed again by itself; then tests/solutions/subsequence_menu.cpp right, and with MATCH_FROM_ABOVE
 //   the native judge's report on the native build of the same fault, its
 //   trace points drawn beside the collection's; a compile error with its line.
 // - A site without Pyodide and the compiler (as -DSITE_PYTHON=OFF and
@@ -241,8 +243,16 @@ test('C++ through the page: right, wrong with its trace points drawn, and not co
   const page = await newPage(t);
   await openPanel(page, '?program=subsequence_menu&cases=100&seed=1');
 
-  await t.test('a right LCS is accepted', async () => {
+  await t.test('Stop while the compiler loads ahead ends it; the compiler is loaded ahead again', async () => {
     await check(page, CPP_LCS, { language: 'cpp' });
+    await page.click('#check-stop');
+    assert.equal(await page.textContent('#check-progress'), 'Stopped.');
+    assert.equal(await page.getAttribute('#check-panel', 'data-warmed'), '');
+    await page.waitForFunction(() => document.getElementById('check-panel').dataset.warmed === 'cpp', null, { timeout: 120000 });
+  });
+
+  await t.test('a right LCS is accepted', async () => {
+    await check(page, CPP_LCS);
     await finished(page);
     assert.match(await verdict(page), /^exercise_check: subsequence_menu: accepted: 100 inputs, /);
   });

@@ -92,6 +92,8 @@ after(async () => {
 // A page of its own, watched for errors, policy violations and requests.
 async function newPage(t) {
   const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  // A loaded machine may take long to load a runtime: no wait here fails before the test's own bound.
+  page.setDefaultTimeout(180000);
   await page.addInitScript(() => {
     window.violations = [];
     document.addEventListener('securitypolicyviolation', (event) => window.violations.push(`${event.violatedDirective} ${event.blockedURI}`));

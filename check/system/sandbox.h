@@ -34,7 +34,17 @@ namespace exercise_check {
 enum class SandboxMode { automatic, on, off };
 
 // "auto", "on", "off" read into `mode`; false for anything else.
-bool sandbox_mode_from(const std::string& text, SandboxMode& mode);
+inline bool sandbox_mode_from(const std::string& text, SandboxMode& mode) {
+    if (text == "auto")
+        mode = SandboxMode::automatic;
+    else if (text == "on")
+        mode = SandboxMode::on;
+    else if (text == "off")
+        mode = SandboxMode::off;
+    else
+        return false;
+    return true;
+}
 
 struct SandboxSetup {
     SandboxMode mode = SandboxMode::automatic;

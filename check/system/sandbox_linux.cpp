@@ -860,18 +860,6 @@ class ServerLauncher : public Launcher {
 
 }  // namespace
 
-bool sandbox_mode_from(const std::string& text, SandboxMode& mode) {
-    if (text == "auto")
-        mode = SandboxMode::automatic;
-    else if (text == "on")
-        mode = SandboxMode::on;
-    else if (text == "off")
-        mode = SandboxMode::off;
-    else
-        return false;
-    return true;
-}
-
 Sandbox::Sandbox(const SandboxSetup& setup) : state_(std::make_unique<State>()) {
     State& s = *state_;
     std::string why;

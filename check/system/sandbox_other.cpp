@@ -15,18 +15,6 @@ struct Sandbox::State {
     std::string line;
 };
 
-bool sandbox_mode_from(const std::string& text, SandboxMode& mode) {
-    if (text == "auto")
-        mode = SandboxMode::automatic;
-    else if (text == "on")
-        mode = SandboxMode::on;
-    else if (text == "off")
-        mode = SandboxMode::off;
-    else
-        return false;
-    return true;
-}
-
 Sandbox::Sandbox(const SandboxSetup& setup) : state_(new State) {
 #if defined(_WIN32)
     const std::string why = "Windows runs each solution in a job object only";

@@ -102,6 +102,25 @@ std::size_t token_count(const std::string& text) {
     return count;
 }
 
+// Starts argv (its first word a path) with standard input, output and error on
+// /dev/null, not waited for: for tests that signal the checker while it runs.
+pid_t start_quietly(std::vector<std::string> argv) {
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return child;
+}
+
 // ---- the choices behind every input -------------------------------------------------
 
 TEST(CheckDraw, ChoicesCountOutwardFromTheValueNearestZero) {
@@ -872,19 +891,7 @@ TEST(ExerciseCheck, NoProcessOfTheCommandOutlivesAnInterruptedChecker) {
         const std::string pids = testing::TempDir() + "check_pids_" + std::to_string(getpid());
         std::vector<std::string> argv = {kCheck, "fibonacci_menu", "--no-scale", "--sandbox", "off", "--time-limit", "60", "--"};
         for (const std::string& part : leaving_children(pids, "exec sleep 30")) argv.push_back(part);
-        std::vector<char*> args;
-        args.reserve(argv.size() + 1);
-        for (std::string& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        const pid_t checker = fork();
-        if (checker == 0) {
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, STDIN_FILENO);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            execv(args[0], args.data());
-            _exit(127);
-        }
+        const pid_t checker = start_quietly(argv);
         ASSERT_GT(checker, 0);
         const auto until = std::chrono::steady_clock::now() + 60s;
         while (token_count(file_text(pids)) < 2 && std::chrono::steady_clock::now() < until)
@@ -1668,19 +1675,7 @@ TEST(ExerciseCheckFolder, NoProcessOutlivesAnInterruptedClass) {
     // namespace's: the jobs' own ending, without a sandbox (CheckIsolation has its own).
     std::vector<std::string> argv = {kCheck, "--all-learners", (folder / "class").string(), "--no-scale",
                                      "--time-limit", "60", "-j", "2", "--sandbox", "off"};
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    const pid_t checker = fork();
-    if (checker == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execv(args[0], args.data());
-        _exit(127);
-    }
+    const pid_t checker = start_quietly(argv);
     ASSERT_GT(checker, 0);
     // Both learners' runs under way, each with its two children.
     const auto until = std::chrono::steady_clock::now() + 60s;

@@ -106,7 +106,7 @@ bool run_side_by_side(const std::vector<std::vector<std::string>>& commands, uns
 }
 
 unsigned processor_count() {
-    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    const long long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? static_cast<unsigned>(count) : 1u;
 }
 

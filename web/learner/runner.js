@@ -186,6 +186,15 @@ class Runner {
     this.starting = null;
     this.busy = false;
     this.closed = false;
+    this.program = null;  // what prepare() last accepted, which a new run worker is given
+  }
+
+  readyToRun() {
+    return this.program !== null;
+  }
+
+  runMessage(input, outputCap, traced) {
+    return { kind: 'run', input: input.buffer, outputCap, traced: Boolean(traced) };
   }
 
   // The run worker, started (and brought to the prepared program) if there is none.
@@ -249,8 +258,7 @@ class Runner {
 
 class PythonRunner extends Runner {
   constructor(root) {
-    super(root);
-    this.program = null;  // { source, deliverable } as accepted, sent again to a new worker
+    super(root);  // this.program: { source, deliverable } as accepted, sent again to a new worker
   }
 
   async startWorker() {
@@ -281,14 +289,6 @@ class PythonRunner extends Runner {
     return answer.ok ? { ok: true } : { ok: false, message: answer.message };
   }
 
-  readyToRun() {
-    return this.program !== null;
-  }
-
-  runMessage(input, outputCap, traced) {
-    return { kind: 'run', input: input.buffer, outputCap, traced: Boolean(traced) };
-  }
-
   // The interpreter loaded in the run worker; a later prepare finds it there.
   async warm() {
     try {
@@ -309,7 +309,7 @@ class CppRunner extends Runner {
     this.asked = false;    // a prepare came: the warm-up compiles nothing more
     this.warmed = false;
     this.helper = null;    // the warm-up's throwaway compiler, while it compiles
-    this.program = null;   // { wasm, deliverable } as last compiled
+    // this.program: { wasm, deliverable } as last compiled
   }
 
   async compilerSession() {
@@ -362,14 +362,6 @@ class CppRunner extends Runner {
     if (loaded.ended) throw new Error(loaded.ended === 'stopped' ? 'stopped' : `the program's worker ${loaded.ended}`);
     if (!loaded.ok) throw new Error(`the program did not load: ${loaded.message}`);
     return session;
-  }
-
-  readyToRun() {
-    return this.program !== null;
-  }
-
-  runMessage(input, outputCap, traced) {
-    return { kind: 'run', input: input.buffer, outputCap, traced: Boolean(traced) };
   }
 
   // The compiler loaded (fetched, its modules compiled) in its worker, then

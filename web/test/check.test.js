@@ -123,6 +123,8 @@ test('a wrong LCS: the native judge\'s verdict, shrink, difference and parting s
 
   // Both runs drawn, the parting step named in the judge's words, the cell marked on both sides.
   await page.waitForSelector('[data-side="yours"] .step-count', { timeout: 60000 });
+  // The words follow once the collection's side is drawn too.
+  await page.waitForSelector('#your-comparison:not([hidden])', { timeout: 60000 });
   // The learner's code beside their steps, as text.
   await page.waitForSelector('[data-side="yours"] .watch-source pre');
   assert.equal(await page.$eval('[data-side="yours"] .watch-source pre', (pre) => pre.textContent), '// stand-in: test/lcs_plus_two\n');

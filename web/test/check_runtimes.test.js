@@ -165,6 +165,8 @@ async function sameAsNative(page, report, code) {
   assert.match(parting, /^first parting step: T\[2\]\[1\]: yours 2, the collection's 1/);
   assert.equal(await page.textContent('#check-parting'), parting);
   await page.waitForSelector('[data-side="yours"] .step-count', { timeout: 60000 });
+  // The words follow once the collection's side is drawn too.
+  await page.waitForSelector('#your-comparison:not([hidden])', { timeout: 60000 });
   assert.equal(await page.textContent('#difference-text'), `First parting step: ${parting.slice('first parting step: '.length)}`);
   for (const side of ['yours', 'collection'])
     await page.waitForSelector(`[data-side="${side}"] [data-differs][data-row="2"][data-col="1"]`, { timeout: 30000 });

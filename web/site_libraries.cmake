@@ -130,22 +130,34 @@ site_runtime(SITE_COMPILER browser_wasi_shim @bjorn3/browser_wasi_shim LICENSE-M
              dist/strace.js LICENSE-APACHE)
 
 # The support of a throw in a learner's C++ (web/learner/throw.cpp), compiled
-# once here by the bundled compiler into site/learner/throw.o: the compiler's
-# worker would otherwise compile it before a learner's first program.
+# once here by the bundled compiler into site/learner/throw.o, and <iostream>,
+# which nearly every learner's program includes first, precompiled into
+# site/learner/precompiled/ (web/learner/precompiled.js): the compiler's worker
+# would otherwise compile the one before a learner's first program, and parse
+# the other's headers in every compile until it had precompiled them itself.
 if(SITE_COMPILER AND NOT libraries_missing)
   find_program(NODE_EXECUTABLE NAMES node nodejs)
   if(NODE_EXECUTABLE)
     set(clang_bundle ${CMAKE_CURRENT_SOURCE_DIR}/node_modules/@yowasp/clang/gen/bundle.js)
+    set(support_script ${CMAKE_CURRENT_SOURCE_DIR}/learner/compile_support.mjs)
+    set(support_depends learner/compile_support.mjs learner/throw_command.js learner/precompiled.js ${clang_bundle}
+                        ${CMAKE_CURRENT_SOURCE_DIR}/package-lock.json)
     add_custom_command(
       OUTPUT ${site}/learner/throw.o
       COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/learner
-      COMMAND ${NODE_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/learner/compile_throw.mjs ${clang_bundle}
+      COMMAND ${NODE_EXECUTABLE} ${support_script} ${clang_bundle} throw
               ${CMAKE_CURRENT_SOURCE_DIR}/learner/throw.cpp ${site}/learner/throw.o
-      DEPENDS learner/throw.cpp learner/compile_throw.mjs learner/throw_command.js ${clang_bundle}
-              ${CMAKE_CURRENT_SOURCE_DIR}/package-lock.json
+      DEPENDS learner/throw.cpp ${support_depends}
       COMMENT "The support of a learner's throw, ${site}/learner/throw.o"
       VERBATIM)
-    add_custom_target(site_learner_throw ALL DEPENDS ${site}/learner/throw.o)
+    add_custom_command(
+      OUTPUT ${site}/learner/precompiled.json ${site}/learner/precompiled/iostream.pch
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/learner
+      COMMAND ${NODE_EXECUTABLE} ${support_script} ${clang_bundle} header ${site}/learner iostream
+      DEPENDS ${support_depends}
+      COMMENT "<iostream> precompiled for a learner's C++, ${site}/learner/precompiled/"
+      VERBATIM)
+    add_custom_target(site_learner_support ALL DEPENDS ${site}/learner/throw.o ${site}/learner/precompiled.json)
   endif()
 endif()
 

@@ -18,7 +18,13 @@
 // prepare() loads the language's runtime the first time (Pyodide, or the
 // compiler) and checks the program: for Python its syntax, a syntax error
 // being one line naming its line; for C++ a compile with -std=c++17 -O2, the
-// message being the compiler's errors with their lines.
+// message being the compiler's errors with their lines. A C++ compile starts
+// from a precompiled header of the file's leading standard includes where
+// there is one (precompiled.js: the site's own of <iostream>); where none has
+// them all, a second compiler's worker precompiles them after the compile, not
+// waited for, for the next (`precompiled` holds the headers the last compile
+// started from, or null). prepare(source, deliverable, { precompiled: false })
+// compiles without one.
 //
 // run() runs the prepared program once on the bytes of its standard input:
 //   status          the exit status (its low byte, as natively); -1 when it
@@ -309,6 +315,8 @@ class CppRunner extends Runner {
     this.asked = false;    // a prepare came: the warm-up compiles nothing more
     this.warmed = false;
     this.helper = null;    // the warm-up's throwaway compiler, while it compiles
+    this.builder = null;   // the compiler's worker that precompiles headers, while it does
+    this.precompiling = new Set();  // header sets asked to be precompiled, by precompileAhead's key
     // this.program: { wasm, deliverable } as last compiled
   }
 
@@ -328,7 +336,7 @@ class CppRunner extends Runner {
     return this.compilerStarting;
   }
 
-  async prepare(source, deliverable) {
+  async prepare(source, deliverable, { precompiled = true } = {}) {
     this.asked = true;
     this.program = null;
     this.session?.end('stopped');  // the run worker holds the module of the program before
@@ -341,7 +349,7 @@ class CppRunner extends Runner {
     // A compile that runs away (a template without end) is ended with its worker.
     const timer = setTimeout(() => compiler.end('timeout'), COMPILE_LIMIT_MS);
     this.compiling++;
-    const answer = await compiler.request({ kind: 'compile', source: String(source), deliverable });
+    const answer = await compiler.request({ kind: 'compile', source: String(source), deliverable, precompiled });
     this.compiling--;
     clearTimeout(timer);
     if (answer.ended) {
@@ -349,6 +357,9 @@ class CppRunner extends Runner {
         ? `the compile did not end within ${COMPILE_LIMIT_MS / 1000} s` : answer.ended };
     }
     this.compileMs = answer.ms;
+    this.precompiled = answer.header ?? null;
+    // Not waited for (`ahead` is its promise): it only makes the next compile faster.
+    if (answer.wanted && precompiled) this.ahead = this.precompileAhead(answer.wanted).catch(() => {});
     if (!answer.ok) return { ok: false, message: answer.message };
     this.program = { wasm: new Uint8Array(answer.wasm), deliverable };
     return { ok: true };
@@ -394,6 +405,28 @@ class CppRunner extends Runner {
     this.helper = null;
   }
 
+  // The standard headers `headers` precompiled in a compiler's worker of its
+  // own, ended after it, and handed to the compiler's worker for the next
+  // compiles; each set once (one that fails is not tried again), one at a time.
+  async precompileAhead(headers) {
+    const key = [...headers].sort().join(' ');
+    if (this.precompiling.has(key) || this.builder || this.closed) return;
+    this.precompiling.add(key);
+    const builder = await Session.start(new URL('./cpp_worker.js', import.meta.url));
+    this.builder = builder;
+    try {
+      if (this.closed) return;
+      const loaded = await builder.request({ kind: 'load', siteRoot: this.root.href });
+      if (!loaded.ok) return;
+      const built = await builder.request({ kind: 'precompile', headers });
+      if (!built.ok || !this.compiler || this.compiler.ended) return;
+      await this.compiler.request({ kind: 'adopt', headers, pch: built.pch }, [built.pch.buffer]);
+    } finally {
+      builder.end('done');
+      this.builder = null;
+    }
+  }
+
   // Stop ends a run, and a compile still going on (or the compiler's load):
   // an idle compiler is kept for the next prepare.
   stop() {
@@ -405,5 +438,6 @@ class CppRunner extends Runner {
     super.close();
     this.compiler?.end('stopped');
     this.helper?.end('stopped');
+    this.builder?.end('stopped');
   }
 }

@@ -5,7 +5,7 @@
 // error, then a call into the runner (exercise.thrown, web/learner/
 // wasi_worker.js), which ends the run there. A catch never runs. The thrown
 // object's what() is told for the standard exceptions, its type for every one.
-// Compiled once by the site's build (web/learner/compile_throw.mjs), into
+// Compiled once by the site's build (web/learner/compile_support.mjs), into
 // site/learner/throw.o.
 #include <cstddef>
 #include <cstdio>

@@ -162,3 +162,68 @@ test('a learner\'s C++ in the page\'s runtime', { skip: missing }, async (t) => 
     assert.match(latin1((await runner.run(bytes('hello hello'), LIMITS)).stdout), /is: 5\n$/);
   });
 });
+
+// Which headers a compile may start from precompiled: the standard ones the
+// file includes before anything else it says.
+test('the leading standard includes of a file, which a precompiled header may stand for', async () => {
+  const { leadingHeaders, chooseHeader } = await import(pathToFileURL(path.join(ROOT, 'web', 'learner', 'precompiled.js')).href);
+  for (const [source, headers] of [
+    ['#include <iostream>\n#include <vector>\n\nint main() {}\n', ['iostream', 'vector']],
+    ['\uFEFF// LCS\r\n/* by\r\n   me */ # include<string> // words\r\n#include <iostream>\r\n#include <string>\r\nusing namespace std;\r\n#include <map>\r\n',
+      ['string', 'iostream']],
+    ['#define int long long\n#include <iostream>\n', []],
+    ['#include <iostream>\n#include "exercise/trace.h"\n#include <vector>\n', ['iostream']],
+    ['#include <bits/stdc++.h>\n#include <iostream>\n', []],
+    ['#include <vector>\n#include <cassert>\n#include <iostream>\n', ['vector']],
+    ['#include <cstdio>\n#include <stdio.h>\n', ['cstdio']],
+    ['#include <iostream> \\\n\n#include <vector>\n', []],
+    ['#if 1\n#include <iostream>\n#endif\n', []],
+    ['int main() { return 0; } /*\n#include <iostream>\n*/\n', []],
+  ]) assert.deepEqual(leadingHeaders(source), headers, JSON.stringify(source));
+  const entries = [{ headers: ['iostream'] }, { headers: ['iostream', 'string', 'vector'] }, { headers: ['map'] }];
+  assert.deepEqual(chooseHeader(entries, ['vector', 'string', 'iostream', 'map']).headers, ['iostream', 'string', 'vector']);
+  assert.deepEqual(chooseHeader(entries, ['vector', 'iostream']).headers, ['iostream']);
+  assert.equal(chooseHeader(entries, ['vector', 'string']), null);
+});
+
+// A compile from a precompiled header is the compile without one: the same
+// module byte for byte, the same messages, and where it cannot serve (too
+// many of the library's files open at once after one, or a message that
+// would name it) the compile without it is the answer.
+test('a C++ compile starts from a precompiled header and gives the same program', { skip: missing }, async (t) => {
+  const { createLearnerRunner } = await import(pathToFileURL(path.join(SITE, 'learner', 'runner.js')).href);
+  const runner = await createLearnerRunner('cpp', { siteRoot: pathToFileURL(SITE + '/').href });
+  t.after(() => runner.close());
+  const compiled = async (source, options) => {
+    assert.deepEqual(await runner.prepare(source, 'subsequence_menu', options), { ok: true });
+    return { wasm: runner.program.wasm, from: runner.precompiled };
+  };
+
+  // The site's <iostream>, then the file's own four, precompiled meanwhile.
+  const site = await compiled(LCS);
+  assert.deepEqual(site.from, ['iostream']);
+  await runner.ahead;
+  const own = await compiled(LCS);
+  assert.deepEqual(own.from, ['iostream', 'stdexcept', 'string', 'vector']);
+  const none = await compiled(LCS, { precompiled: false });
+  assert.equal(none.from, null);
+  assert.ok(Buffer.from(site.wasm).equals(Buffer.from(none.wasm)), 'from <iostream> the same module');
+  assert.ok(Buffer.from(own.wasm).equals(Buffer.from(none.wasm)), 'from its own headers the same module');
+
+  // Many of the library's headers after <iostream> precompiled: compiled without it.
+  const many = `#include <iostream>\n${['algorithm', 'chrono', 'cstdint', 'cstdlib', 'fstream', 'string', 'thread', 'vector']
+    .map((name) => `#include <${name}>\n`).join('')}int main() { std::cout << "ok" << std::endl; }\n`;
+  await compiled(many);
+  assert.equal(runner.precompiled, null);
+  assert.equal(latin1((await runner.run(bytes(''), LIMITS)).stdout), 'ok\n');
+
+  // An error inside the library's templates reads as without a precompiled header.
+  const misuse = '#include <iostream>\n#include <algorithm>\n#include <list>\n' +
+    'int main() { std::list<int> l{3, 1}; std::sort(l.begin(), l.end()); }\n';
+  const [withHeader, without] = [await runner.prepare(misuse, 'subsequence_menu'),
+    await runner.prepare(misuse, 'subsequence_menu', { precompiled: false })];
+  assert.equal(withHeader.ok, false);
+  assert.match(withHeader.message, /^In file included from subsequence_menu\.cpp:1:$/m);
+  assert.equal(withHeader.message, without.message);
+  assert.doesNotMatch(withHeader.message, /leading_includes/);
+});

@@ -3,7 +3,7 @@
 // native judge on the same cases.
 //
 //   node bench/check_timing.js [--site DIR] [--native DIR] [--cases N] [--seed S] [--skip python|cpp]
-//                              [--typing SECONDS]
+//                              [--typing SECONDS] [--cpp-source FILE]
 //
 // Needs the wasm preset's site (build-wasm/site, or DIR) with both runtimes,
 // playwright-core (`cd web/test && npm ci`), Chromium from PATH or $CHROMIUM,
@@ -24,6 +24,8 @@
 //             of the collection's program and one of the learner's;
 //   native    the native judge's wall time on the same cases (python3 sol.py,
 //             or the g++ -O2 build of the same source, compiled beforehand).
+// --cpp-source checks another right C++ subsequence_menu instead (one whose
+// leading includes no precompiled header of the site serves, say).
 'use strict';
 
 const { spawnSync } = require('node:child_process');
@@ -114,6 +116,7 @@ async function main() {
     else if (args[k] === '--seed') SEED = Number(args[++k]);
     else if (args[k] === '--skip') skip.add(args[++k]);
     else if (args[k] === '--typing') TYPING = Number(args[++k]);
+    else if (args[k] === '--cpp-source') SOURCES.cpp = path.resolve(args[++k]);
     else throw new Error(`unknown argument ${args[k]}`);
   }
   const { chromium } = require(path.join(ROOT, 'web', 'test', 'node_modules', 'playwright-core'));

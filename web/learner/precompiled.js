@@ -32,7 +32,9 @@ export const STANDARD_HEADERS = new Set(`algorithm any array atomic bitset ccomp
 
 // The standard headers `source` includes before anything else, in its order,
 // each once. The first line that is not such an include, a comment or blank
-// ends them (a #define, a quoted include, a spliced line, code).
+// ends them (a #define, a quoted include, a spliced line, code), but the
+// include of the learner's trace header, which is passed over: it defines no
+// name a standard header uses, so the headers after it read the same before it.
 export function leadingHeaders(source) {
   const headers = [];
   let inComment = false;
@@ -56,6 +58,7 @@ export function leadingHeaders(source) {
     }
     rest = rest.trim();
     if (rest === '') continue;
+    if (/^#\s*include\s*[<"]exercise\/trace\.h[>"]$/.test(rest)) continue;
     const include = /^#\s*include\s*<([a-z_]+)>$/.exec(rest);
     if (!include || !STANDARD_HEADERS.has(include[1])) break;
     if (!headers.includes(include[1])) headers.push(include[1]);

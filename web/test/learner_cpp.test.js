@@ -172,7 +172,7 @@ test('the leading standard includes of a file, which a precompiled header may st
     ['\uFEFF// LCS\r\n/* by\r\n   me */ # include<string> // words\r\n#include <iostream>\r\n#include <string>\r\nusing namespace std;\r\n#include <map>\r\n',
       ['string', 'iostream']],
     ['#define int long long\n#include <iostream>\n', []],
-    ['#include <iostream>\n#include "exercise/trace.h"\n#include <vector>\n', ['iostream']],
+    ['#include "exercise/trace.h"\n#include <iostream>\n#include "other.h"\n#include <vector>\n', ['iostream']],
     ['#include <bits/stdc++.h>\n#include <iostream>\n', []],
     ['#include <vector>\n#include <cassert>\n#include <iostream>\n', ['vector']],
     ['#include <cstdio>\n#include <stdio.h>\n', ['cstdio']],
@@ -209,6 +209,11 @@ test('a C++ compile starts from a precompiled header and gives the same program'
   assert.equal(none.from, null);
   assert.ok(Buffer.from(site.wasm).equals(Buffer.from(none.wasm)), 'from <iostream> the same module');
   assert.ok(Buffer.from(own.wasm).equals(Buffer.from(none.wasm)), 'from its own headers the same module');
+  // With the trace header included first, the standard headers after it still count.
+  const traceFirst = LCS.replace('#include "exercise/trace.h"\n', '').replace(/^/, '#include "exercise/trace.h"\n');
+  const [first, firstNone] = [await compiled(traceFirst), await compiled(traceFirst, { precompiled: false })];
+  assert.deepEqual(first.from, own.from);
+  assert.ok(Buffer.from(first.wasm).equals(Buffer.from(firstNone.wasm)), 'the trace header first: the same module');
 
   // Many of the library's headers after <iostream> precompiled: compiled without it.
   const many = `#include <iostream>\n${['algorithm', 'chrono', 'cstdint', 'cstdlib', 'fstream', 'string', 'thread', 'vector']

@@ -63,11 +63,12 @@ function clangOptions(diagnostics) {
 }
 
 async function load(siteRoot) {
+  const headers = siteHeaders(siteRoot).catch(() => []);  // fetched while the compiler loads; none if it fails
   ({ runClang } = await import(new URL('vendor/clang/bundle.js', siteRoot).href));
   await runClang(null, {}, { fetchProgress: () => {} });  // the toolchain's files, fetched quietly
   const header = await readBytes(new URL('include/exercise/trace.h', siteRoot));
   traceHeader = header ? new TextDecoder().decode(header) : '';
-  shipped = await siteHeaders(siteRoot);
+  shipped = await headers;
   // The support of a throw (throw.cpp), compiled by the site's build; compiled
   // here where the build left it out.
   throwObject = await readBytes(new URL('learner/throw.o', siteRoot));

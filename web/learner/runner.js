@@ -24,7 +24,8 @@
 // them all, a second compiler's worker precompiles them after the compile, not
 // waited for, for the next (`precompiled` holds the headers the last compile
 // started from, or null). prepare(source, deliverable, { precompiled: false })
-// compiles without one.
+// compiles without one; createLearnerRunner('cpp', { siteRoot, precompileAhead:
+// false }) precompiles nothing after a compile (for timing compiles alone).
 //
 // run() runs the prepared program once on the bytes of its standard input:
 //   status          the exit status (its low byte, as natively); -1 when it
@@ -97,17 +98,17 @@ const RUNTIMES = {
       'this site was built without (-DSITE_COMPILER=OFF, or -DSITE_LIBRARIES=OFF): configure with ' +
       '-DSITE_COMPILER=ON after `npm ci` in web/, then build the site again; or check natively: ' +
       'exercise_check <program> -- <your executable>.',
-    create: (root) => new CppRunner(root),
+    create: (root, options) => new CppRunner(root, options),
   },
 };
 
-export async function createLearnerRunner(language, { siteRoot } = {}) {
+export async function createLearnerRunner(language, { siteRoot, ...options } = {}) {
   const runtime = RUNTIMES[language];
   if (!runtime) throw new Error(`createLearnerRunner: no runtime for ${JSON.stringify(language)} (python or cpp)`);
   const root = siteFolder(siteRoot);
   const missing = await missingRuntime(language, { siteRoot: root.href });
   if (missing) throw new Error(missing);
-  return runtime.create(root);
+  return runtime.create(root, options);
 }
 
 // What the site lacks to run `language`, and how to get it, in the words
@@ -307,8 +308,9 @@ class PythonRunner extends Runner {
 }
 
 class CppRunner extends Runner {
-  constructor(root) {
+  constructor(root, { precompileAhead = true } = {}) {
     super(root);
+    this.aheadWanted = precompileAhead;  // false: no header is precompiled after a compile
     this.compiler = null;  // the compiler's session, kept across compiles
     this.compilerStarting = null;
     this.compiling = 0;    // compiles asked and not answered yet
@@ -316,6 +318,7 @@ class CppRunner extends Runner {
     this.warmed = false;
     this.helper = null;    // the warm-up's throwaway compiler, while it compiles
     this.builder = null;   // the compiler's worker that precompiles headers, while it does
+    this.ahead = null;     // that precompile's promise
     this.precompiling = new Set();  // header sets asked to be precompiled, by precompileAhead's key
     // this.program: { wasm, deliverable } as last compiled
   }
@@ -358,8 +361,7 @@ class CppRunner extends Runner {
     }
     this.compileMs = answer.ms;
     this.precompiled = answer.header ?? null;
-    // Not waited for (`ahead` is its promise): it only makes the next compile faster.
-    if (answer.wanted && precompiled) this.ahead = this.precompileAhead(answer.wanted).catch(() => {});
+    if (answer.wanted && precompiled && this.aheadWanted) this.precompileAhead(answer.wanted);
     if (!answer.ok) return { ok: false, message: answer.message };
     this.program = { wasm: new Uint8Array(answer.wasm), deliverable };
     return { ok: true };
@@ -407,11 +409,17 @@ class CppRunner extends Runner {
 
   // The standard headers `headers` precompiled in a compiler's worker of its
   // own, ended after it, and handed to the compiler's worker for the next
-  // compiles; each set once (one that fails is not tried again), one at a time.
-  async precompileAhead(headers) {
+  // compiles; each set once (one that fails is not tried again), one at a
+  // time. Not waited for: it only makes the next compile faster. `ahead` is
+  // the promise of the one going on, or null.
+  precompileAhead(headers) {
     const key = [...headers].sort().join(' ');
-    if (this.precompiling.has(key) || this.builder || this.closed) return;
+    if (this.precompiling.has(key) || this.ahead || this.closed) return;
     this.precompiling.add(key);
+    this.ahead = this.precompile(headers).catch(() => {}).finally(() => { this.ahead = null; });
+  }
+
+  async precompile(headers) {
     const builder = await Session.start(new URL('./cpp_worker.js', import.meta.url));
     this.builder = builder;
     try {

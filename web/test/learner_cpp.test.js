@@ -86,7 +86,7 @@ int main() {
 
 test('a learner\'s C++ in the page\'s runtime', { skip: missing }, async (t) => {
   const { createLearnerRunner } = await import(pathToFileURL(path.join(SITE, 'learner', 'runner.js')).href);
-  const runner = await createLearnerRunner('cpp', { siteRoot: pathToFileURL(SITE + '/').href });
+  const runner = await createLearnerRunner('cpp', { siteRoot: pathToFileURL(SITE + '/').href, precompileAhead: false });
   t.after(() => runner.close());
 
   await t.test('a compile error is shown with its line, and nothing runs', async () => {
@@ -202,6 +202,15 @@ test('a C++ compile starts from a precompiled header and gives the same program'
   // The site's <iostream>, then the file's own four, precompiled meanwhile.
   const site = await compiled(LCS);
   assert.deepEqual(site.from, ['iostream']);
+  // An error inside the library's templates reads as without a precompiled header
+  // (while the second worker precompiles, which takes no other set meanwhile).
+  const misuse = '#include <iostream>\n#include <algorithm>\n#include <list>\n' +
+    'int main() { std::list<int> l{3, 1}; std::sort(l.begin(), l.end()); }\n';
+  const answer = await runner.prepare(misuse, 'subsequence_menu');
+  assert.equal(answer.ok, false);
+  assert.match(answer.message, /^In file included from subsequence_menu\.cpp:1:\nIn file included from \/usr\/include\/c\+\+\/v1\/iostream:/);
+  assert.match(answer.message, /invalid operands to binary expression/);
+  assert.doesNotMatch(answer.message, /leading_includes/);
   await runner.ahead;
   const own = await compiled(LCS);
   assert.deepEqual(own.from, ['iostream', 'stdexcept', 'string', 'vector']);
@@ -215,20 +224,11 @@ test('a C++ compile starts from a precompiled header and gives the same program'
   assert.deepEqual(first.from, own.from);
   assert.ok(Buffer.from(first.wasm).equals(Buffer.from(firstNone.wasm)), 'the trace header first: the same module');
 
-  // Many of the library's headers after <iostream> precompiled: compiled without it.
+  // Many of the library's headers after <iostream> precompiled: compiled without it
+  // (last: the file's own headers it has the second worker precompile are not waited for).
   const many = `#include <iostream>\n${['algorithm', 'chrono', 'cstdint', 'cstdlib', 'fstream', 'string', 'thread', 'vector']
     .map((name) => `#include <${name}>\n`).join('')}int main() { std::cout << "ok" << std::endl; }\n`;
   await compiled(many);
   assert.equal(runner.precompiled, null);
   assert.equal(latin1((await runner.run(bytes(''), LIMITS)).stdout), 'ok\n');
-
-  // An error inside the library's templates reads as without a precompiled header.
-  const misuse = '#include <iostream>\n#include <algorithm>\n#include <list>\n' +
-    'int main() { std::list<int> l{3, 1}; std::sort(l.begin(), l.end()); }\n';
-  const [withHeader, without] = [await runner.prepare(misuse, 'subsequence_menu'),
-    await runner.prepare(misuse, 'subsequence_menu', { precompiled: false })];
-  assert.equal(withHeader.ok, false);
-  assert.match(withHeader.message, /^In file included from subsequence_menu\.cpp:1:$/m);
-  assert.equal(withHeader.message, without.message);
-  assert.doesNotMatch(withHeader.message, /leading_includes/);
 });

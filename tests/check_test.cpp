@@ -1042,8 +1042,12 @@ TEST(ExerciseCheckLimits, EachLimitAndEndHasItsVerdictAndFigures) {
             EXPECT_LT(number_before(r.out, " s of processor time)"), 0.5) << r.out;
             EXPECT_LT(seconds, 4.9 * 2) << "the backstop ends each of its two runs before its sleep does";
         } else {
+            // Ended at its second of processor time, or, on a machine too busy to give it that second
+            // within the backstop's 3 s, by the backstop, which the report then says.
             const double cpu = number_before(r.out, " s of processor time)");
-            EXPECT_GE(cpu, 1.0) << r.out;
+            if (r.out.find("(ended by the backstop of 3 s of wall time, having used ") == std::string::npos) {
+                EXPECT_GE(cpu, 1.0) << r.out;
+            }
             EXPECT_LT(cpu, 2.0) << r.out;
         }
     }

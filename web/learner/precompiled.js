@@ -19,15 +19,18 @@ export const COMPILE_OPTIONS = ['-std=c++17', '-O2', '-fno-color-diagnostics'];
 export const HEADER_FILE = 'leading_includes.h';
 export const HEADER_PCH = 'leading_includes.pch';
 
-// The C++17 library's headers, but <cassert>, which is made to be included
-// again under another NDEBUG, and the C library's .h names.
+// The C++17 library's headers and the C library's that C++ has too (the .h
+// names), but <cassert> and <assert.h>, which are made to be included again
+// under another NDEBUG. Both standards let these be included in any order.
 export const STANDARD_HEADERS = new Set(`algorithm any array atomic bitset ccomplex cctype cerrno cfenv cfloat
   charconv chrono cinttypes ciso646 climits clocale cmath codecvt complex condition_variable csetjmp csignal cstdarg
   cstdbool cstddef cstdint cstdio cstdlib cstring ctgmath ctime cuchar cwchar cwctype deque exception execution
   filesystem forward_list fstream functional future initializer_list iomanip ios iosfwd iostream istream iterator
   limits list locale map memory memory_resource mutex new numeric optional ostream queue random ratio regex
   scoped_allocator set shared_mutex sstream stack stdexcept streambuf string string_view strstream system_error
-  thread tuple type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector`
+  thread tuple type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector
+  ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h locale.h math.h setjmp.h signal.h stdarg.h stdbool.h
+  stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wctype.h`
   .split(/\s+/));
 
 // The standard headers `source` includes before anything else, in its order,
@@ -59,7 +62,7 @@ export function leadingHeaders(source) {
     rest = rest.trim();
     if (rest === '') continue;
     if (/^#\s*include\s*[<"]exercise\/trace\.h[>"]$/.test(rest)) continue;
-    const include = /^#\s*include\s*<([a-z_]+)>$/.exec(rest);
+    const include = /^#\s*include\s*<([a-z_]+(?:\.h)?)>$/.exec(rest);
     if (!include || !STANDARD_HEADERS.has(include[1])) break;
     if (!headers.includes(include[1])) headers.push(include[1]);
   }

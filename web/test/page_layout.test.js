@@ -95,6 +95,14 @@ test('at 1400 × 900 the view, its controls and the source stay in the window to
   assert.ok(stage.left >= bench.right && bench.width >= 350 && bench.width <= 420, JSON.stringify({ bench, stage }));
 });
 
+test('at 1400 px the empty stage says what will show there, until Watch opens', async () => {
+  await page.setViewportSize({ width: 1400, height: 900 });
+  await page.goto(link('subsequence_menu', SIX));
+  await page.waitForSelector('.stage-hint', { state: 'visible' });
+  await watchOn('subsequence_menu', SIX);
+  assert.equal(await page.isVisible('.stage-hint'), false);
+});
+
 test('below 1100 px one column, and at 390 px the page never scrolls sideways', async () => {
   try {
     await page.setViewportSize({ width: 1000, height: 900 });

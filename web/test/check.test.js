@@ -26,7 +26,7 @@ const path = require('node:path');
 const { test, before, after } = require('node:test');
 const { chromium } = require('playwright-core');
 const { serve } = require('../serve.js');
-const { CHROMIUM } = require('./browser.js');
+const { CHROMIUM, watchPage } = require('./browser.js');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.SITE_DIR || path.join(ROOT, 'build-wasm', 'site'));
@@ -48,17 +48,7 @@ before(async () => {
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox'] });
   page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  await page.addInitScript(() => {
-    window.violations = [];
-    document.addEventListener('securitypolicyviolation', (event) => window.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
-  });
-  page.on('pageerror', (error) => pageErrors.push(error.message));
-  page.on('crash', () => pageErrors.push('the page crashed'));
-  page.on('console', (message) => { if (/Content Security Policy/.test(message.text())) pageErrors.push(message.text()); });
-  page.on('request', (request) => {
-    if (!request.url().startsWith(origin)) pageErrors.push(`a request beyond the page's origin: ${request.url()}`);
-    requests.push(`${request.url()} ${request.postData() || ''}`);
-  });
+  await watchPage(page, origin, pageErrors, requests);
 });
 
 after(async () => {

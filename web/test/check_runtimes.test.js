@@ -38,7 +38,7 @@ const path = require('node:path');
 const { test, before, after } = require('node:test');
 const { chromium } = require('playwright-core');
 const { serve } = require('../serve.js');
-const { CHROMIUM } = require('./browser.js');
+const { CHROMIUM, watchPage } = require('./browser.js');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const SITE = path.resolve(process.env.SITE_DIR || path.join(ROOT, 'build-wasm', 'site'));
@@ -94,17 +94,7 @@ async function newPage(t) {
   const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
   // A loaded machine may take long to load a runtime: no wait here fails before the test's own bound.
   page.setDefaultTimeout(180000);
-  await page.addInitScript(() => {
-    window.violations = [];
-    document.addEventListener('securitypolicyviolation', (event) => window.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
-  });
-  page.on('pageerror', (error) => pageErrors.push(error.message));
-  page.on('crash', () => pageErrors.push('the page crashed'));
-  page.on('console', (message) => { if (/Content Security Policy/.test(message.text())) pageErrors.push(message.text()); });
-  page.on('request', (request) => {
-    if (!request.url().startsWith(origin)) pageErrors.push(`a request beyond the page's origin: ${request.url()}`);
-    requests.push(`${request.url()} ${request.postData() || ''}`);
-  });
+  await watchPage(page, origin, pageErrors, requests);
   t.after(async () => {
     assert.deepEqual(await page.evaluate(() => window.violations), []);
     await page.close();

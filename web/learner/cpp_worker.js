@@ -111,12 +111,11 @@ async function compile(source, deliverable, precompiled = true) {
   const headers = leadingHeaders(source);
   const entry = precompiled ? chooseHeader([...adopted, ...shipped], headers) : null;
   const wanted = headers.length && !(entry && sameHeaders(entry.headers, headers)) ? headers : null;
-  let answer = await compileWith(source, name, entry);
-  if (entry && !answer.ok && (/\bfatal error: /.test(answer.message) || answer.message.includes(HEADER_FILE)))
-    answer = await compileWith(source, name, null);
-  else if (entry && answer.ok && answer.warnings.includes(HEADER_FILE))
-    answer = await compileWith(source, name, null);
-  return { ...answer, wanted };
+  const answer = await compileWith(source, name, entry);
+  const again = entry && (answer.ok ? answer.warnings.includes(HEADER_FILE)
+    : /\bfatal error: /.test(answer.message) || answer.message.includes(HEADER_FILE));
+  if (again) return { ...await compileWith(source, name, null), header: null, wanted };
+  return { ...answer, header: entry ? entry.headers : null, wanted };
 }
 
 // One compile of the learner's file, from the precompiled header `entry` or
@@ -131,16 +130,15 @@ async function compileWith(source, name, entry) {
     files[HEADER_FILE] = headerText(entry.headers);
   }
   args.push(`${name}.cpp`, 'throw.o', ...LINK, '-o', `${name}.wasm`);
-  const header = entry ? entry.headers : null;
   const diagnostics = [];
   try {
     const built = await runClang(args, files, { ...clangOptions(diagnostics), decodeASCII: false });
     const wasm = built[`${name}.wasm`];
-    if (!(wasm instanceof Uint8Array)) return { ok: false, message: diagnostics.join('') || 'the compiler wrote no module', header };
-    return { ok: true, wasm, warnings: diagnostics.join(''), header };
+    if (!(wasm instanceof Uint8Array)) return { ok: false, message: diagnostics.join('') || 'the compiler wrote no module' };
+    return { ok: true, wasm, warnings: diagnostics.join('') };
   } catch (error) {
     if (typeof error?.code !== 'number') throw error;
-    return { ok: false, message: diagnostics.join('').trimEnd() || `the compiler ended with status ${error.code}`, header };
+    return { ok: false, message: diagnostics.join('').trimEnd() || `the compiler ended with status ${error.code}` };
   }
 }
 
